@@ -33,7 +33,9 @@ function(kavrino_add_test name)
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KAVRINO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
             ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
     else()
+        # One desktop for all: focus, pointer and keyboard are shared, so e2e tests take turns.
         set_tests_properties(${name} PROPERTIES
+            RESOURCE_LOCK test_desktop
             ENVIRONMENT "KAVRINO_SOURCE_DIR=${CMAKE_SOURCE_DIR};KAVRINO_BINARY_DIR=${CMAKE_BINARY_DIR}")
     endif()
 endfunction()
