@@ -1,0 +1,257 @@
+#include "platform/x11/X11Clients.h"
+
+#include "platform/x11/X11Connection.h"
+
+#include <xcb/res.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+struct FreeDeleter
+{
+    void operator()(void *pointer) const { std::free(pointer); }
+};
+template <typename T>
+using XcbReply = std::unique_ptr<T, FreeDeleter>;
+
+// Deeper than any real window tree: a guard against a server that reports a cycle.
+constexpr int kMaxDepth = 32;
+
+XcbReply<xcb_get_property_reply_t> takeProperty(xcb_connection_t *c, xcb_get_property_cookie_t cookie)
+{
+    return XcbReply<xcb_get_property_reply_t>(xcb_get_property_reply(c, cookie, nullptr));
+}
+
+xcb_get_property_cookie_t askProperty(xcb_connection_t *c, xcb_window_t window, xcb_atom_t property,
+                                      xcb_atom_t type, uint32_t longs)
+{
+    return xcb_get_property(c, 0, window, property, type, 0, longs);
+}
+
+template <typename T>
+QList<T> values(const xcb_get_property_reply_t *reply, xcb_atom_t type)
+{
+    QList<T> result;
+    if (!reply || reply->type != type || reply->format != sizeof(T) * 8)
+        return result;
+    const auto *data = static_cast<const T *>(xcb_get_property_value(reply));
+    const int count = xcb_get_property_value_length(reply) / int(sizeof(T));
+    result.reserve(count);
+    for (int i = 0; i < count; ++i)
+        result.append(data[i]);
+    return result;
+}
+
+QString decodeText(const char *data, int length)
+{
+    // ICCCM says Latin-1; many clients write UTF-8 there anyway.
+    const QString utf8 = QString::fromUtf8(data, length);
+    return utf8.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(data, length) : utf8;
+}
+
+std::optional<X11Clients::WindowClass> windowClassFrom(const xcb_get_property_reply_t *reply)
+{
+    if (!reply || reply->format != 8 || reply->type != XCB_ATOM_STRING)
+        return std::nullopt;
+    const char *data = static_cast<const char *>(xcb_get_property_value(reply));
+    const int length = xcb_get_property_value_length(reply);
+    int end = 0;
+    while (end < length && data[end] != '\0')
+        ++end;
+    X11Clients::WindowClass result;
+    result.instance = decodeText(data, end);
+    const int start = end + 1;
+    int classEnd = start;
+    while (classEnd < length && data[classEnd] != '\0')
+        ++classEnd;
+    if (start < length)
+        result.className = decodeText(data + start, classEnd - start);
+    if (result.instance.isEmpty() && result.className.isEmpty())
+        return std::nullopt;
+    return result;
+}
+
+}  // namespace
+
+bool X11Clients::hasActiveWindowProperty() const
+{
+    xcb_connection_t *c = m_connection.xcb();
+    auto reply =
+        takeProperty(c, askProperty(c, m_connection.root(), m_connection.atom(X11Connection::netActiveWindow),
+                                    XCB_ATOM_WINDOW, 1));
+    return reply && reply->type == XCB_ATOM_WINDOW;
+}
+
+xcb_window_t X11Clients::activeWindow() const
+{
+    xcb_connection_t *c = m_connection.xcb();
+    auto reply =
+        takeProperty(c, askProperty(c, m_connection.root(), m_connection.atom(X11Connection::netActiveWindow),
+                                    XCB_ATOM_WINDOW, 1));
+    if (reply && reply->type == XCB_ATOM_WINDOW) {
+        const QList<xcb_window_t> windows = values<xcb_window_t>(reply.get(), XCB_ATOM_WINDOW);
+        return windows.isEmpty() ? XCB_NONE : windows.first();
+    }
+    // No window manager says which window is active: the keyboard focus does.
+    XcbReply<xcb_get_input_focus_reply_t> focus(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    if (!focus || focus->focus == XCB_NONE)
+        return XCB_NONE;
+    if (focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return windowUnderPointer(nullptr);
+    return clientWindowFor(focus->focus);
+}
+
+xcb_window_t X11Clients::windowUnderPointer(QPoint *rootPosition) const
+{
+    xcb_connection_t *c = m_connection.xcb();
+    XcbReply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, m_connection.root()), nullptr));
+    if (!pointer)
+        return XCB_NONE;
+    if (rootPosition)
+        *rootPosition = QPoint(pointer->root_x, pointer->root_y);
+    const xcb_window_t topLevel = pointer->child;
+    // A window manager puts each client into a frame of its own: descend to the window that
+    // carries WM_STATE.
+    xcb_window_t window = topLevel;
+    for (int depth = 0; window != XCB_NONE && depth < kMaxDepth; ++depth) {
+        if (hasProperty(window, m_connection.atom(X11Connection::wmState)))
+            return window;
+        XcbReply<xcb_query_pointer_reply_t> inner(
+            xcb_query_pointer_reply(c, xcb_query_pointer(c, window), nullptr));
+        window = inner ? inner->child : XCB_NONE;
+    }
+    return topLevel;
+}
+
+QList<xcb_window_t> X11Clients::clientWindows() const
+{
+    xcb_connection_t *c = m_connection.xcb();
+    auto list =
+        takeProperty(c, askProperty(c, m_connection.root(), m_connection.atom(X11Connection::netClientList),
+                                    XCB_ATOM_WINDOW, 1u << 16));
+    if (list && list->type == XCB_ATOM_WINDOW)
+        return values<xcb_window_t>(list.get(), XCB_ATOM_WINDOW);
+
+    XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, m_connection.root()), nullptr));
+    if (!tree)
+        return {};
+    const xcb_window_t *children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    QList<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(count);
+    for (int i = 0; i < count; ++i)
+        cookies.append(xcb_get_window_attributes(c, children[i]));
+    QList<xcb_window_t> result;
+    for (int i = 0; i < count; ++i) {
+        XcbReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, cookies[i], nullptr));
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && !attributes->override_redirect)
+            result.append(children[i]);
+    }
+    return result;
+}
+
+QList<X11Clients::ClientInfo> X11Clients::describe(const QList<xcb_window_t> &windows) const
+{
+    xcb_connection_t *c = m_connection.xcb();
+    struct Pending
+    {
+        xcb_get_property_cookie_t windowClass, pid, type, state;
+    };
+    QList<Pending> pending;
+    pending.reserve(windows.size());
+    for (xcb_window_t window : windows) {
+        pending.append(
+            {askProperty(c, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 1024),
+             askProperty(c, window, m_connection.atom(X11Connection::netWmPid), XCB_ATOM_CARDINAL, 1),
+             askProperty(c, window, m_connection.atom(X11Connection::netWmWindowType), XCB_ATOM_ATOM, 64),
+             askProperty(c, window, m_connection.atom(X11Connection::netWmState), XCB_ATOM_ATOM, 64)});
+    }
+    QList<ClientInfo> result;
+    result.reserve(windows.size());
+    for (int i = 0; i < windows.size(); ++i) {
+        ClientInfo info;
+        info.window = windows[i];
+        auto windowClass = takeProperty(c, pending[i].windowClass);
+        info.windowClass = windowClassFrom(windowClass.get());
+        auto pid = takeProperty(c, pending[i].pid);
+        const QList<uint32_t> pids = values<uint32_t>(pid.get(), XCB_ATOM_CARDINAL);
+        info.pid = pids.isEmpty() ? 0 : qint32(pids.first());
+        auto type = takeProperty(c, pending[i].type);
+        const QList<xcb_atom_t> types = values<xcb_atom_t>(type.get(), XCB_ATOM_ATOM);
+        auto state = takeProperty(c, pending[i].state);
+        const QList<xcb_atom_t> states = values<xcb_atom_t>(state.get(), XCB_ATOM_ATOM);
+        info.regular =
+            (types.isEmpty() || types.contains(m_connection.atom(X11Connection::netWmWindowTypeNormal)) ||
+             types.contains(m_connection.atom(X11Connection::netWmWindowTypeDialog))) &&
+            !states.contains(m_connection.atom(X11Connection::netWmStateSkipTaskbar));
+        result.append(info);
+    }
+    for (ClientInfo &info : result) {
+        if (info.pid <= 0)
+            info.pid = pidFromServer(info.window);
+    }
+    return result;
+}
+
+qint32 X11Clients::pid(xcb_window_t window) const
+{
+    if (window == XCB_NONE)
+        return 0;
+    xcb_connection_t *c = m_connection.xcb();
+    auto reply = takeProperty(
+        c, askProperty(c, window, m_connection.atom(X11Connection::netWmPid), XCB_ATOM_CARDINAL, 1));
+    const QList<uint32_t> pids = values<uint32_t>(reply.get(), XCB_ATOM_CARDINAL);
+    if (!pids.isEmpty() && qint32(pids.first()) > 0)
+        return qint32(pids.first());
+    return pidFromServer(window);
+}
+
+qint32 X11Clients::pidFromServer(xcb_window_t window) const
+{
+    if (!m_connection.hasXRes() || window == XCB_NONE)
+        return 0;
+    xcb_connection_t *c = m_connection.xcb();
+    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    XcbReply<xcb_res_query_client_ids_reply_t> reply(
+        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
+    if (!reply)
+        return 0;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0;
+         xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+            xcb_res_client_id_value_value_length(it.data) >= 1)
+            return qint32(*xcb_res_client_id_value_value(it.data));
+    }
+    return 0;
+}
+
+xcb_window_t X11Clients::clientWindowFor(xcb_window_t window) const
+{
+    xcb_connection_t *c = m_connection.xcb();
+    xcb_window_t current = window;
+    for (int depth = 0; current != XCB_NONE && current != m_connection.root() && depth < kMaxDepth; ++depth) {
+        if (hasProperty(current, XCB_ATOM_WM_CLASS) ||
+            hasProperty(current, m_connection.atom(X11Connection::wmState)))
+            return current;
+        XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
+        if (!tree)
+            return XCB_NONE;
+        if (tree->parent == m_connection.root())
+            return current;
+        current = tree->parent;
+    }
+    return XCB_NONE;
+}
+
+bool X11Clients::hasProperty(xcb_window_t window, xcb_atom_t property) const
+{
+    xcb_connection_t *c = m_connection.xcb();
+    auto reply = takeProperty(c, askProperty(c, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0));
+    return reply && reply->type != XCB_NONE;
+}

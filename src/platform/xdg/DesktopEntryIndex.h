@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+/// The applications' desktop entries under $XDG_DATA_HOME and $XDG_DATA_DIRS, for naming a
+/// window's application the way the desktop's menus name it. Read on first use and again when a
+/// directory changes. Safe to use from any thread.
+class DesktopEntryIndex
+{
+public:
+    /// The directories holding "applications/", most important first; empty means the XDG ones.
+    explicit DesktopEntryIndex(QStringList dataDirs = {});
+
+    /// The Name= of the entry whose StartupWMClass is the window's class (or instance), else of
+    /// the entry whose file name is the class (or instance). None when no entry matches.
+    std::optional<QString> nameForWindowClass(const QString &instance, const QString &className);
+
+private:
+    struct Entry
+    {
+        QString id;
+        QString name;
+        QString startupWmClass;
+    };
+
+    QStringList directories() const;
+    QList<QDateTime> stamps(const QStringList &directories) const;
+    void rebuild(const QStringList &directories);
+
+    QStringList m_dataDirs;
+    QMutex m_mutex;
+    bool m_built = false;
+    QStringList m_builtFrom;
+    QList<QDateTime> m_builtStamps;
+    QList<Entry> m_entries;
+};
