@@ -1,0 +1,216 @@
+#pragma once
+
+#include "model/ModifierFilter.h"
+#include "model/PracticeStat.h"
+#include "model/Shortcut.h"
+#include "model/SidebarSelection.h"
+#include "platform/MenuClickObserver.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class Clock;
+class LoginItems;
+class Preferences;
+class RandomSource;
+class Workspace;
+struct RunningApplication;
+
+/// The one application state that every window, panel and view reads and changes. Main thread only.
+///
+/// Each observed property has a change signal that fires only when a set changes the value;
+/// importProgress and practiceStats notify on every set, and in-place changes of a collection
+/// always notify. Setters never write the preferences store; the named operations do.
+///
+/// The computed results (allShortcuts, filtered, contextual, dailyShortcut) are made afresh on
+/// each read; resultsChanged() fires whenever any of their inputs changes, the UI language included.
+class AppModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    using PracticeStat = ::PracticeStat;
+
+    struct ImportProgress
+    {
+        int current = 0;
+        int total = 0;
+    };
+
+    /// The platform services the state relies on; each must outlive the model.
+    struct Services
+    {
+        Preferences &preferences;
+        Workspace &workspace;
+        LoginItems &loginItems;
+        /// Makes the mouse-click observer; may be empty, and then there is none.
+        MenuClickObserverFactory clickObserverFactory;
+        Clock &clock;
+        RandomSource &random;
+    };
+
+    static constexpr const char *kCustomShortcutsKey = "customShortcuts";
+    static constexpr const char *kFavoritesKey = "favorites";
+    static constexpr const char *kUsageCountsKey = "usageCounts";
+    static constexpr const char *kPracticeStatsKey = "practiceStats";
+    static constexpr const char *kSmartSuggestionsKey = "smartSuggestions";
+    static constexpr const char *kLearningModeKey = "learningMode";
+
+    /// Loads the durable values (writing nothing), takes the frontmost application, starts
+    /// watching activations and, when smart suggestions are on, starts the click observer.
+    explicit AppModel(Services services, QObject *parent = nullptr);
+    ~AppModel() override;
+
+    // What the user is looking at; written by the views.
+    const QString &search() const { return m_search; }
+    void setSearch(const QString &search);
+    SidebarSelection selection() const { return m_selection; }
+    void setSelection(SidebarSelection selection);
+    const QSet<ModifierFilter> &modifierFilters() const { return m_modifierFilters; }
+    /// The filter bar's clear button sets the empty set.
+    void setModifierFilters(const QSet<ModifierFilter> &filters);
+
+    // The application the user works in, from the workspace.
+    const QString &activeApp() const { return m_activeApp; }
+    std::optional<qint32> activeAppPID() const { return m_activeAppPID; }
+
+    // The user's data.
+    /// In insertion order.
+    const QList<Shortcut> &customShortcuts() const { return m_customShortcuts; }
+    const QSet<QString> &favorites() const { return m_favorites; }
+    const QHash<QString, qint64> &usageCounts() const { return m_usageCounts; }
+    const QHash<QString, PracticeStat> &practiceStats() const { return m_practiceStats; }
+
+    // Settings; changed only through their operations.
+    bool smartSuggestionsEnabled() const { return m_smartSuggestionsEnabled; }
+    bool learningModeEnabled() const { return m_learningModeEnabled; }
+    bool launchAtLogin() const { return m_launchAtLogin; }
+    /// Stores the setting and starts or stops the click observer.
+    void setSmartSuggestions(bool enabled);
+    void setLearningMode(bool enabled);
+    /// Registers or unregisters the login item. Throws the service's PlatformError unchanged,
+    /// keeping launchAtLogin; on success launchAtLogin follows the service's status (true only
+    /// when the item is enabled, not when it still awaits approval).
+    void setLaunchAtLogin(bool enabled);
+
+    // The latest smart suggestion; memory only.
+    const std::optional<Shortcut> &latestSuggestion() const { return m_latestSuggestion; }
+    const QString &latestSuggestionReason() const { return m_latestSuggestionReason; }
+
+    // State of a menu import, for the import orchestration and the views that show it.
+    const std::optional<QString> &importMessage() const { return m_importMessage; }
+    void setImportMessage(const std::optional<QString> &message);
+    bool isImporting() const { return m_isImporting; }
+    void setImporting(bool importing);
+    const std::optional<ImportProgress> &importProgress() const { return m_importProgress; }
+    /// Notifies on every set.
+    void setImportProgress(const std::optional<ImportProgress> &progress);
+
+    // Practice page counters; written by the practice page.
+    int practiceIndex() const { return m_practiceIndex; }
+    void setPracticeIndex(int index);
+    int practiceScore() const { return m_practiceScore; }
+    void setPracticeScore(int score);
+
+    // Computed results, in library order.
+    /// The built-in library in the current UI language, then the custom shortcuts in their order.
+    QList<Shortcut> allShortcuts() const;
+    /// What the library page and the visual keyboard show: selection, modifier filters and search.
+    QList<Shortcut> filtered() const;
+    /// At most four tips for the active application, most used first.
+    QList<Shortcut> contextual() const;
+    /// Walks the library by the day of the year.
+    Shortcut dailyShortcut() const;
+
+    // Operations.
+    void toggleModifier(ModifierFilter filter);
+    void toggleFavorite(const Shortcut &shortcut);
+    /// Appends without any check and stores the custom shortcuts.
+    void addCustom(const Shortcut &shortcut);
+    /// Removes every custom record with the shortcut's id, and that id from the favorites.
+    void deleteCustom(const Shortcut &shortcut);
+    /// The first shortcut in library order whose key set equals that of keys and that applies to
+    /// app (system-wide, or app blank, or named in its apps), skipping the id excluding.
+    std::optional<Shortcut> conflict(const QStringList &keys, const QString &app,
+                                     const std::optional<QString> &excluding = std::nullopt) const;
+    /// Up to count practice items by weighted sampling without replacement, in asking order.
+    QList<Shortcut> weightedPracticeItems(int count);
+    /// Counts one asked item with the judgement of its first answer, and stores the statistics.
+    void recordPracticeResult(const QString &id, bool correct);
+
+signals:
+    void searchChanged();
+    void selectionChanged();
+    void modifierFiltersChanged();
+    void activeAppChanged();
+    void activeAppPIDChanged();
+    void customShortcutsChanged();
+    void favoritesChanged();
+    void usageCountsChanged();
+    void practiceStatsChanged();
+    void smartSuggestionsEnabledChanged();
+    void learningModeEnabledChanged();
+    void launchAtLoginChanged();
+    void latestSuggestionChanged();
+    void latestSuggestionReasonChanged();
+    void importMessageChanged();
+    void isImportingChanged();
+    void importProgressChanged();
+    void practiceIndexChanged();
+    void practiceScoreChanged();
+    /// An input of allShortcuts, filtered, contextual or dailyShortcut changed (the UI language,
+    /// custom shortcuts, search, selection, filters, favorites, active application, usage counts).
+    void resultsChanged();
+
+private:
+    void loadStoredValues();
+    void applicationActivated(const RunningApplication &application);
+    void setActiveApp(const QString &name);
+    void setActiveAppPID(std::optional<qint32> pid);
+    void setLatestSuggestion(const std::optional<Shortcut> &suggestion);
+    void setLatestSuggestionReason(const QString &reason);
+    void setLaunchAtLoginValue(bool enabled);
+    void setSmartSuggestionsValue(bool enabled);
+    void setLearningModeValue(bool enabled);
+
+    void recordMouseAction(const QString &title);
+    void updateSmartObserver();
+
+    void saveFavorites();
+    void saveCustomShortcuts();
+    void saveUsageCounts();
+    void savePracticeStats();
+
+    Preferences &m_preferences;
+    Workspace &m_workspace;
+    LoginItems &m_loginItems;
+    Clock &m_clock;
+    RandomSource &m_random;
+
+    QString m_search;
+    SidebarSelection m_selection;
+    QSet<ModifierFilter> m_modifierFilters;
+    QString m_activeApp;
+    std::optional<qint32> m_activeAppPID;
+    QList<Shortcut> m_customShortcuts;
+    bool m_smartSuggestionsEnabled = true;
+    bool m_learningModeEnabled = false;
+    std::optional<Shortcut> m_latestSuggestion;
+    QString m_latestSuggestionReason;
+    std::optional<QString> m_importMessage;
+    bool m_isImporting = false;
+    std::optional<ImportProgress> m_importProgress;
+    int m_practiceIndex = 0;
+    int m_practiceScore = 0;
+    bool m_launchAtLogin = false;
+    QSet<QString> m_favorites;
+    QHash<QString, qint64> m_usageCounts;
+    std::unique_ptr<MenuClickObserver> m_smartObserver;
+    QHash<QString, PracticeStat> m_practiceStats;
+};
