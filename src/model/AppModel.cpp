@@ -1,0 +1,629 @@
+#include "model/AppModel.h"
+
+#include "model/Localization.h"
+#include "model/ShortcutLibrary.h"
+#include "platform/Clock.h"
+#include "platform/LoginItems.h"
+#include "platform/Preferences.h"
+#include "platform/RandomSource.h"
+#include "platform/Workspace.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+QString keyName(const char *key)
+{
+    return QString::fromLatin1(key);
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    return a == b || normalizedText(a) == normalizedText(b);
+}
+
+qint64 saturatingIncrement(qint64 value)
+{
+    return value == std::numeric_limits<qint64>::max() ? value : value + 1;
+}
+
+bool isMark(QChar c)
+{
+    const QChar::Category category = c.category();
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+// Ignores letter case but not accents, and matches whole characters. Both sides are NFC, so an
+// accented letter is one character that a plain letter never equals ("kopir" does not find
+// "Kopírovat"); a hit that would end or start inside a character (before or on a combining mark
+// that NFC could not compose) is refused. Qt's case-insensitive search folds case without locale
+// rules, which is what Czech and English both want.
+bool containsIgnoringCase(const QString &text, const QString &needle)
+{
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        const qsizetype position = text.indexOf(needle, from, Qt::CaseInsensitive);
+        if (position < 0)
+            return false;
+        const qsizetype end = position + needle.size();
+        const bool splitsAtEnd = end < text.size() && isMark(text.at(end));
+        const bool splitsAtStart = position > 0 && isMark(text.at(position));
+        if (!splitsAtEnd && !splitsAtStart)
+            return true;
+        from = position + 1;
+    }
+    return false;
+}
+
+// Case- and accent-insensitive form for matching menu titles: decompose, drop the marks, fold case.
+QString foldForMatching(const QString &text)
+{
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString stripped;
+    stripped.reserve(decomposed.size());
+    for (QChar c : decomposed) {
+        if (!isMark(c))
+            stripped.append(c);
+    }
+    // Folding can bring marks back (U+0130 folds to i with a dot above).
+    QString folded = stripped.toCaseFolded().normalized(QString::NormalizationForm_D);
+    folded.removeIf(isMark);
+    return folded;
+}
+
+const QSet<QString> &practiceUnsafeIDs()
+{
+    static const QSet<QString> ids = {
+        QStringLiteral("emoji"),      QStringLiteral("spotlight"),       QStringLiteral("shot-full"),
+        QStringLiteral("shot-area"),  QStringLiteral("shot-tools"),      QStringLiteral("shot-clipboard"),
+        QStringLiteral("lock"),       QStringLiteral("logout"),          QStringLiteral("dock-toggle"),
+        QStringLiteral("desktop"),    QStringLiteral("mission-control"), QStringLiteral("app-windows"),
+        QStringLiteral("space-left"), QStringLiteral("space-right"),     QStringLiteral("input-source"),
+        QStringLiteral("quit"),       QStringLiteral("close-window"),    QStringLiteral("minimize"),
+        QStringLiteral("hide"),
+    };
+    return ids;
+}
+
+const QList<Shortcut> &builtInLibrary()
+{
+    return ShortcutLibrary::all(Localization::shared().language());
+}
+
+// The library order: the built-in rows, then the custom shortcuts; walked without copying either.
+std::array<const QList<Shortcut> *, 2> inLibraryOrder(const QList<Shortcut> &customShortcuts)
+{
+    return {&builtInLibrary(), &customShortcuts};
+}
+
+}  // namespace
+
+AppModel::AppModel(Services services, QObject *parent)
+    : QObject(parent),
+      m_preferences(services.preferences),
+      m_workspace(services.workspace),
+      m_loginItems(services.loginItems),
+      m_clock(services.clock),
+      m_random(services.random)
+{
+    // Name and pid from one query, so that they always belong to the same application.
+    const std::optional<RunningApplication> frontmost = m_workspace.frontmostApplication();
+    m_activeApp =
+        frontmost && !frontmost->name.isEmpty() ? normalizedText(frontmost->name) : QStringLiteral("Mac");
+    if (frontmost)
+        m_activeAppPID = frontmost->pid;
+
+    m_launchAtLogin = m_loginItems.status() == LoginItems::Status::enabled;
+    loadStoredValues();
+
+    connect(&m_workspace, &Workspace::applicationActivated, this, &AppModel::applicationActivated);
+    connect(&Localization::shared(), &Localization::languageChanged, this, &AppModel::resultsChanged);
+
+    if (services.clickObserverFactory) {
+        QPointer<AppModel> self(this);
+        m_smartObserver = services.clickObserverFactory([self](const QString &title) {
+            if (self)
+                self->recordMouseAction(title);
+        });
+    }
+    updateSmartObserver();
+}
+
+AppModel::~AppModel() = default;
+
+void AppModel::loadStoredValues()
+{
+    // Whatever fails to load comes up as its default; nothing is written back.
+    if (const auto favorites = m_preferences.stringArrayForKey(keyName(kFavoritesKey))) {
+        for (const QString &id : *favorites)
+            m_favorites.insert(normalizedText(id));
+    } else {
+        m_favorites = {QStringLiteral("copy"), QStringLiteral("paste"), QStringLiteral("spotlight"),
+                       QStringLiteral("shot-area")};
+    }
+
+    const QVariant smart = m_preferences.object(keyName(kSmartSuggestionsKey));
+    m_smartSuggestionsEnabled = smart.typeId() == QMetaType::Bool ? smart.toBool() : true;
+    m_learningModeEnabled = m_preferences.boolForKey(keyName(kLearningModeKey));
+
+    if (const auto counts = m_preferences.dictionaryForKey(keyName(kUsageCountsKey))) {
+        QHash<QString, qint64> loaded;
+        bool allIntegers = true;
+        for (auto it = counts->cbegin(); it != counts->cend(); ++it) {
+            if (it.value().typeId() != QMetaType::LongLong) {
+                allIntegers = false;
+                break;
+            }
+            // Two spellings of one id (NFC and NFD) count as one; keep the larger count.
+            qint64 &count = loaded[normalizedText(it.key())];
+            count = std::max(count, it.value().toLongLong());
+        }
+        if (allIntegers)
+            m_usageCounts = std::move(loaded);
+    }
+
+    if (const auto data = m_preferences.dataForKey(keyName(kCustomShortcutsKey))) {
+        if (auto shortcuts = Shortcut::arrayFromJson(*data))
+            m_customShortcuts = std::move(*shortcuts);
+    }
+
+    if (const auto data = m_preferences.dataForKey(keyName(kPracticeStatsKey))) {
+        if (auto stats = PracticeStat::dictionaryFromJson(*data)) {
+            for (auto it = stats->cbegin(); it != stats->cend(); ++it)
+                m_practiceStats.insert(normalizedText(it.key()), it.value());
+        }
+    }
+}
+
+void AppModel::applicationActivated(const RunningApplication &application)
+{
+    // Switching to our own window keeps naming the application the user came from.
+    if (application.pid == m_workspace.ownPid())
+        return;
+    if (application.name.isEmpty())
+        return;
+    const QPointer<AppModel> self(this);
+    const QString name = application.name;
+    const qint32 pid = application.pid;
+    QMetaObject::invokeMethod(
+        this,
+        [self, name, pid] {
+            if (!self)
+                return;
+            self->setActiveApp(name);
+            // A handler of activeAppChanged may have deleted the model.
+            if (!self)
+                return;
+            self->setActiveAppPID(pid);
+        },
+        Qt::QueuedConnection);
+}
+
+void AppModel::setSearch(const QString &search)
+{
+    const bool changed = !sameText(search, m_search);
+    m_search = search;
+    if (changed) {
+        emit searchChanged();
+        emit resultsChanged();
+    }
+}
+
+void AppModel::setSelection(SidebarSelection selection)
+{
+    if (selection == m_selection)
+        return;
+    m_selection = selection;
+    emit selectionChanged();
+    emit resultsChanged();
+}
+
+void AppModel::setModifierFilters(const QSet<ModifierFilter> &filters)
+{
+    if (filters == m_modifierFilters)
+        return;
+    m_modifierFilters = filters;
+    emit modifierFiltersChanged();
+    emit resultsChanged();
+}
+
+void AppModel::setActiveApp(const QString &name)
+{
+    const QString normalized = normalizedText(name);
+    if (normalized == m_activeApp)
+        return;
+    m_activeApp = normalized;
+    emit activeAppChanged();
+    emit resultsChanged();
+}
+
+void AppModel::setActiveAppPID(std::optional<qint32> pid)
+{
+    if (pid == m_activeAppPID)
+        return;
+    m_activeAppPID = pid;
+    emit activeAppPIDChanged();
+}
+
+void AppModel::setSmartSuggestionsValue(bool enabled)
+{
+    if (enabled == m_smartSuggestionsEnabled)
+        return;
+    m_smartSuggestionsEnabled = enabled;
+    emit smartSuggestionsEnabledChanged();
+}
+
+void AppModel::setLearningModeValue(bool enabled)
+{
+    if (enabled == m_learningModeEnabled)
+        return;
+    m_learningModeEnabled = enabled;
+    emit learningModeEnabledChanged();
+}
+
+void AppModel::setLaunchAtLoginValue(bool enabled)
+{
+    if (enabled == m_launchAtLogin)
+        return;
+    m_launchAtLogin = enabled;
+    emit launchAtLoginChanged();
+}
+
+void AppModel::setSmartSuggestions(bool enabled)
+{
+    setSmartSuggestionsValue(enabled);
+    m_preferences.setBool(keyName(kSmartSuggestionsKey), enabled);
+    updateSmartObserver();
+}
+
+void AppModel::setLearningMode(bool enabled)
+{
+    setLearningModeValue(enabled);
+    m_preferences.setBool(keyName(kLearningModeKey), enabled);
+}
+
+void AppModel::setLaunchAtLogin(bool enabled)
+{
+    // A PlatformError leaves here before launchAtLogin is touched.
+    if (enabled)
+        m_loginItems.registerItem();
+    else
+        m_loginItems.unregisterItem();
+    // A registration that still awaits the user's approval is not enabled yet.
+    setLaunchAtLoginValue(m_loginItems.status() == LoginItems::Status::enabled);
+}
+
+void AppModel::setLatestSuggestion(const std::optional<Shortcut> &suggestion)
+{
+    if (suggestion == m_latestSuggestion)
+        return;
+    m_latestSuggestion = suggestion;
+    emit latestSuggestionChanged();
+}
+
+void AppModel::setLatestSuggestionReason(const QString &reason)
+{
+    const bool changed = !sameText(reason, m_latestSuggestionReason);
+    m_latestSuggestionReason = reason;
+    if (changed)
+        emit latestSuggestionReasonChanged();
+}
+
+void AppModel::setImportMessage(const std::optional<QString> &message)
+{
+    const bool changed = message.has_value() != m_importMessage.has_value() ||
+                         (message && !sameText(*message, *m_importMessage));
+    m_importMessage = message;
+    if (changed)
+        emit importMessageChanged();
+}
+
+void AppModel::setImporting(bool importing)
+{
+    if (importing == m_isImporting)
+        return;
+    m_isImporting = importing;
+    emit isImportingChanged();
+}
+
+void AppModel::setImportProgress(const std::optional<ImportProgress> &progress)
+{
+    m_importProgress = progress;
+    emit importProgressChanged();
+}
+
+void AppModel::setPracticeIndex(int index)
+{
+    if (index == m_practiceIndex)
+        return;
+    m_practiceIndex = index;
+    emit practiceIndexChanged();
+}
+
+void AppModel::setPracticeScore(int score)
+{
+    if (score == m_practiceScore)
+        return;
+    m_practiceScore = score;
+    emit practiceScoreChanged();
+}
+
+QList<Shortcut> AppModel::allShortcuts() const
+{
+    const QList<Shortcut> &library = builtInLibrary();
+    if (m_customShortcuts.isEmpty())
+        return library;
+    QList<Shortcut> all;
+    all.reserve(library.size() + m_customShortcuts.size());
+    all.append(library);
+    all.append(m_customShortcuts);
+    return all;
+}
+
+QList<Shortcut> AppModel::filtered() const
+{
+    const std::optional<Shortcut::Category> category = m_selection.selectedCategory();
+    const bool favoritesOnly = m_selection.kind() == SidebarSelection::Kind::favorites;
+    QStringList tokens;
+    for (ModifierFilter filter : ModifierFilters::allCases) {
+        if (m_modifierFilters.contains(filter))
+            tokens.append(ModifierFilters::rawValue(filter));
+    }
+    const QString query = normalizedText(m_search.trimmed());
+
+    const auto passes = [&](const Shortcut &shortcut) {
+        if (favoritesOnly && !m_favorites.contains(shortcut.id()))
+            return false;
+        if (category && shortcut.category() != *category)
+            return false;
+        for (const QString &token : tokens) {
+            if (!shortcut.keys().contains(token))
+                return false;
+        }
+        if (query.isEmpty())
+            return true;
+        return containsIgnoringCase(shortcut.title(), query) ||
+               containsIgnoringCase(shortcut.detail(), query) ||
+               containsIgnoringCase(shortcut.keys().join(QString()), query);
+    };
+
+    QList<Shortcut> result;
+    for (const QList<Shortcut> *list : inLibraryOrder(m_customShortcuts)) {
+        for (const Shortcut &shortcut : *list) {
+            if (passes(shortcut))
+                result.append(shortcut);
+        }
+    }
+    return result;
+}
+
+QList<Shortcut> AppModel::contextual() const
+{
+    QList<Shortcut> tips;
+    for (const QList<Shortcut> *list : inLibraryOrder(m_customShortcuts)) {
+        for (const Shortcut &shortcut : *list) {
+            if (shortcut.apps().contains(m_activeApp))
+                tips.append(shortcut);
+        }
+    }
+    if (tips.isEmpty())
+        tips = allShortcuts();
+    std::stable_sort(tips.begin(), tips.end(), [this](const Shortcut &a, const Shortcut &b) {
+        return m_usageCounts.value(a.id(), 0) > m_usageCounts.value(b.id(), 0);
+    });
+    if (tips.size() > 4)
+        tips.remove(4, tips.size() - 4);
+    return tips;
+}
+
+Shortcut AppModel::dailyShortcut() const
+{
+    const QDate today = m_clock.today();
+    const int day = today.isValid() ? today.dayOfYear() : 0;
+    const qsizetype ordinal = day >= 1 ? day : 1;
+    const QList<Shortcut> all = allShortcuts();
+    const qsizetype count = std::max<qsizetype>(all.size(), 1);
+    return all.at((ordinal - 1) % count);
+}
+
+void AppModel::toggleModifier(ModifierFilter filter)
+{
+    if (!m_modifierFilters.remove(filter))
+        m_modifierFilters.insert(filter);
+    emit modifierFiltersChanged();
+    emit resultsChanged();
+}
+
+void AppModel::toggleFavorite(const Shortcut &shortcut)
+{
+    if (!m_favorites.remove(shortcut.id()))
+        m_favorites.insert(shortcut.id());
+    saveFavorites();
+    emit favoritesChanged();
+    emit resultsChanged();
+}
+
+void AppModel::addCustom(const Shortcut &shortcut)
+{
+    m_customShortcuts.append(shortcut);
+    saveCustomShortcuts();
+    emit customShortcutsChanged();
+    emit resultsChanged();
+}
+
+void AppModel::deleteCustom(const Shortcut &shortcut)
+{
+    const QString id = shortcut.id();
+    m_customShortcuts.removeIf([&id](const Shortcut &custom) { return custom.id() == id; });
+    m_favorites.remove(id);
+    saveFavorites();
+    saveCustomShortcuts();
+    emit customShortcutsChanged();
+    emit favoritesChanged();
+    emit resultsChanged();
+}
+
+std::optional<Shortcut> AppModel::conflict(const QStringList &keys, const QString &app,
+                                           const std::optional<QString> &excluding) const
+{
+    if (keys.isEmpty())
+        return std::nullopt;
+    QSet<QString> wanted;
+    for (const QString &key : keys)
+        wanted.insert(normalizedText(key));
+    const QString application = normalizedText(app.trimmed());
+    const std::optional<QString> skipped =
+        excluding ? std::optional<QString>(normalizedText(*excluding)) : std::nullopt;
+
+    for (const QList<Shortcut> *list : inLibraryOrder(m_customShortcuts)) {
+        for (const Shortcut &shortcut : *list) {
+            if (skipped && *skipped == shortcut.id())
+                continue;
+            if (QSet<QString>(shortcut.keys().cbegin(), shortcut.keys().cend()) != wanted)
+                continue;
+            if (shortcut.apps().isEmpty() || application.isEmpty() || shortcut.apps().contains(application))
+                return shortcut;
+        }
+    }
+    return std::nullopt;
+}
+
+QList<Shortcut> AppModel::weightedPracticeItems(int count)
+{
+    const QString rightArrow = QStringLiteral("→");
+    QList<Shortcut> candidates;
+    for (const QList<Shortcut> *list : inLibraryOrder(m_customShortcuts)) {
+        for (const Shortcut &shortcut : *list) {
+            if (!shortcut.keys().contains(rightArrow) && !practiceUnsafeIDs().contains(shortcut.id()))
+                candidates.append(shortcut);
+        }
+    }
+    if (candidates.isEmpty())
+        return {};
+
+    // Weighted sampling without replacement (Efraimidis and Spirakis): key u^(1/w), largest first.
+    struct Keyed
+    {
+        double key;
+        qsizetype index;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(candidates.size());
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        const auto stat = m_practiceStats.constFind(candidates.at(i).id());
+        const double weight = stat == m_practiceStats.cend() || stat->seen < 1
+                                  ? 3.0
+                                  : std::max(0.05, 1.0 + 4.0 * double(stat->wrong) / double(stat->seen));
+        const double u = m_random.uniform(0.0001, 1.0);
+        keyed.push_back({std::pow(u, 1.0 / weight), i});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const Keyed &a, const Keyed &b) { return a.key > b.key; });
+
+    const qsizetype taken = std::min<qsizetype>(std::max(count, 0), candidates.size());
+    QList<Shortcut> items;
+    items.reserve(taken);
+    for (qsizetype i = 0; i < taken; ++i)
+        items.append(candidates.at(keyed[i].index));
+    return items;
+}
+
+void AppModel::recordPracticeResult(const QString &id, bool correct)
+{
+    const QString key = normalizedText(id);
+    PracticeStat stat;
+    if (const auto found = m_practiceStats.constFind(key); found != m_practiceStats.cend()) {
+        stat.seen = saturatingIncrement(found->seen);
+        stat.wrong = correct ? found->wrong : saturatingIncrement(found->wrong);
+    } else {
+        stat.seen = 1;
+        stat.wrong = correct ? 0 : 1;
+    }
+    m_practiceStats.insert(key, stat);
+    savePracticeStats();
+    emit practiceStatsChanged();
+}
+
+void AppModel::recordMouseAction(const QString &title)
+{
+    // A title may still arrive from a click made just before the observer stopped.
+    if (!m_smartSuggestionsEnabled)
+        return;
+    const QString menuTitle = foldForMatching(title);
+    if (menuTitle.isEmpty())
+        return;
+
+    std::optional<Shortcut> match;
+    for (const QList<Shortcut> *list : inLibraryOrder(m_customShortcuts)) {
+        for (const Shortcut &shortcut : *list) {
+            const QString shortcutTitle = foldForMatching(shortcut.title());
+            if (!shortcutTitle.isEmpty() &&
+                (menuTitle.contains(shortcutTitle) || shortcutTitle.contains(menuTitle))) {
+                match = shortcut;
+                break;
+            }
+        }
+        if (match)
+            break;
+    }
+    if (!match)
+        return;
+
+    qint64 &count = m_usageCounts[match->id()];
+    count = saturatingIncrement(count);
+    const qint64 uses = count;
+    saveUsageCounts();
+    emit usageCountsChanged();
+    emit resultsChanged();
+
+    if (!m_learningModeEnabled && uses < 2)
+        return;
+    setLatestSuggestion(match);
+    setLatestSuggestionReason(
+        tr2(QStringLiteral("You used “") + title +
+                QStringLiteral("” with the mouse. Try the faster keyboard shortcut next time."),
+            QStringLiteral("Položku „") + title +
+                QStringLiteral("“ jste použili myší. Příště to zkuste rychleji klávesami.")));
+}
+
+void AppModel::updateSmartObserver()
+{
+    if (!m_smartObserver)
+        return;
+    if (m_smartSuggestionsEnabled)
+        m_smartObserver->start();
+    else
+        m_smartObserver->stop();
+}
+
+void AppModel::saveFavorites()
+{
+    QStringList ids(m_favorites.cbegin(), m_favorites.cend());
+    ids.sort();
+    m_preferences.setObject(keyName(kFavoritesKey), ids);
+}
+
+void AppModel::saveCustomShortcuts()
+{
+    m_preferences.setObject(keyName(kCustomShortcutsKey), Shortcut::arrayToJson(m_customShortcuts));
+}
+
+void AppModel::saveUsageCounts()
+{
+    QVariantMap counts;
+    for (auto it = m_usageCounts.cbegin(); it != m_usageCounts.cend(); ++it)
+        counts.insert(it.key(), it.value());
+    m_preferences.setObject(keyName(kUsageCountsKey), counts);
+}
+
+void AppModel::savePracticeStats()
+{
+    m_preferences.setObject(keyName(kPracticeStatsKey), PracticeStat::dictionaryToJson(m_practiceStats));
+}
