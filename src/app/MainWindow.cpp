@@ -1,0 +1,7 @@
+#include "app/MainWindow.h"
+
+void MainWindow::show()
+{
+    if (!model || !updateChecker)
+        return;
+}
