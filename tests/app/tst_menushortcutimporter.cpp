@@ -1,0 +1,388 @@
+#include "app/MenuShortcutImporter.h"
+#include "model/Localization.h"
+#include "platform/fake/FakeAccessibility.h"
+
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using ElementRef = Accessibility::ElementRef;
+
+constexpr qint32 kAppPid = 4242;
+
+QString attribute(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+struct Record
+{
+    QString title;
+    QStringList keys;
+};
+
+QList<Record> recordsOf(const QList<Shortcut> &shortcuts)
+{
+    QList<Record> records;
+    for (const Shortcut &shortcut : shortcuts)
+        records.append({shortcut.title(), shortcut.keys()});
+    return records;
+}
+
+QString describe(const QList<Record> &records)
+{
+    QStringList lines;
+    for (const Record &record : records)
+        lines.append(record.title + u' ' + record.keys.join(u' '));
+    return lines.join(QStringLiteral(" | "));
+}
+
+}  // namespace
+
+class TestMenuShortcutImporter : public QObject
+{
+    Q_OBJECT
+
+private:
+    /// A menu bar with the given menus, as the application of kAppPid.
+    ElementRef installMenuBar(FakeAccessibility &fake, const QList<ElementRef> &menus)
+    {
+        const ElementRef bar = fake.addContainer(menus);
+        const ElementRef app = fake.addElement();
+        fake.setAttribute(app, attribute(Accessibility::kMenuBarAttribute), bar);
+        fake.setApplication(kAppPid, app);
+        return bar;
+    }
+
+    /// A title of the menu bar holding one menu with these items.
+    ElementRef menu(FakeAccessibility &fake, const QString &title, const QList<ElementRef> &items)
+    {
+        const ElementRef popup = fake.addContainer(items);
+        const ElementRef opener = fake.addMenuItem(title);
+        fake.setChildren(opener, {popup});
+        return opener;
+    }
+
+    QList<Shortcut> import(FakeAccessibility &fake, const QString &appName = QStringLiteral("Notes"))
+    {
+        return MenuShortcutImporter::importFromApplication(fake, kAppPid, appName);
+    }
+
+private slots:
+    void init() { Localization::shared().setLanguage(AppLanguage::en); }
+
+    void notTrustedPromptsAndThrowsPermission_data()
+    {
+        QTest::addColumn<qint32>("pid");
+        QTest::newRow("another process") << kAppPid;
+        QTest::newRow("our own process") << qint32(QCoreApplication::applicationPid());
+    }
+
+    void notTrustedPromptsAndThrowsPermission()
+    {
+        QFETCH(qint32, pid);
+        FakeAccessibility fake;
+        installMenuBar(fake, {menu(fake, QStringLiteral("File"), {fake.addMenuItem("Save", "s", 0)})});
+        fake.setTrusted(false);
+        QSignalSpy prompts(&fake, &Accessibility::trustPromptRequested);
+
+        try {
+            MenuShortcutImporter::importFromApplication(fake, pid, QStringLiteral("Notes"));
+            QFAIL("no error thrown");
+        } catch (const MenuImportError &error) {
+            QCOMPARE(error.code(), MenuImportError::permission);
+        }
+        QCOMPARE(prompts.count(), 1);
+        QCOMPARE(fake.createApplicationCount(), 0);
+        QCOMPARE(fake.readCount(), 0);
+    }
+
+    void ownProcessThrowsApplicationWithoutReading()
+    {
+        FakeAccessibility fake;
+        fake.setApplication(qint32(QCoreApplication::applicationPid()), fake.addElement());
+        QSignalSpy prompts(&fake, &Accessibility::trustPromptRequested);
+        try {
+            MenuShortcutImporter::importFromApplication(fake, qint32(QCoreApplication::applicationPid()),
+                                                        QStringLiteral("Kavrino"));
+            QFAIL("no error thrown");
+        } catch (const MenuImportError &error) {
+            QCOMPARE(error.code(), MenuImportError::application);
+        }
+        QCOMPARE(fake.createApplicationCount(), 0);
+        QCOMPARE(fake.readCount(), 0);
+        QCOMPARE(prompts.count(), 0);
+    }
+
+    void withoutMenuBarThrowsMenu_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("no such application") << 0;
+        QTest::newRow("menu bar read fails") << 1;
+        QTest::newRow("menu bar has no value") << 2;
+        QTest::newRow("menu bar is a string") << 3;
+        QTest::newRow("menu bar is an array") << 4;
+        QTest::newRow("menu bar element is gone") << 5;
+    }
+
+    void withoutMenuBarThrowsMenu()
+    {
+        QFETCH(int, kind);
+        FakeAccessibility fake;
+        const ElementRef app = fake.addElement();
+        const QString menuBar = attribute(Accessibility::kMenuBarAttribute);
+        switch (kind) {
+            case 1:
+                fake.setAttributeError(app, menuBar, Accessibility::Error::cannotComplete);
+                break;
+            case 2:
+                fake.setAttribute(app, menuBar, std::monostate());
+                break;
+            case 3:
+                fake.setAttribute(app, menuBar, QStringLiteral("menu bar"));
+                break;
+            case 4:
+                fake.setAttribute(app, menuBar, QList<ElementRef>{fake.addElement()});
+                break;
+            case 5:
+                fake.setAttribute(app, menuBar, std::make_shared<FakeAccessibility>()->addElement());
+                break;
+        }
+        if (kind != 0)
+            fake.setApplication(kAppPid, app);
+
+        try {
+            import(fake);
+            QFAIL("no error thrown");
+        } catch (const MenuImportError &error) {
+            QCOMPARE(error.code(), MenuImportError::menu);
+        }
+    }
+
+    void keysFromModifiers_data()
+    {
+        QTest::addColumn<Accessibility::Value>("modifiers");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("0") << Accessibility::Value(qint64(0)) << QStringList{"⌘", "S"};
+        QTest::newRow("8") << Accessibility::Value(qint64(8)) << QStringList{"S"};
+        QTest::newRow("12") << Accessibility::Value(qint64(12)) << QStringList{"⌃", "S"};
+        QTest::newRow("7") << Accessibility::Value(qint64(7)) << QStringList{"⌃", "⌥", "⇧", "⌘", "S"};
+        QTest::newRow("13") << Accessibility::Value(qint64(13)) << QStringList{"⌃", "⇧", "S"};
+        QTest::newRow("none") << Accessibility::Value() << QStringList{"⌘", "S"};
+        QTest::newRow("a string") << Accessibility::Value(QStringLiteral("4")) << QStringList{"⌘", "S"};
+    }
+
+    void keysFromModifiers()
+    {
+        QFETCH(Accessibility::Value, modifiers);
+        QFETCH(QStringList, keys);
+        FakeAccessibility fake;
+        const ElementRef save = fake.addMenuItem("Save", "s");
+        if (!std::holds_alternative<std::monostate>(modifiers))
+            fake.setAttribute(save, attribute(Accessibility::kMenuItemCmdModifiersAttribute), modifiers);
+        installMenuBar(fake, {menu(fake, QStringLiteral("File"), {save})});
+
+        const QList<Shortcut> result = import(fake);
+        QCOMPARE(result.size(), 1);
+        QCOMPARE(result.first().keys(), keys);
+    }
+
+    void recordFields_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("English") << AppLanguage::en << QStringLiteral("Imported from Notes's menu.");
+        QTest::newRow("Czech") << AppLanguage::cs << QStringLiteral("Importováno z menu aplikace Notes.");
+    }
+
+    void recordFields()
+    {
+        QFETCH(AppLanguage, language);
+        QFETCH(QString, detail);
+        Localization::shared().setLanguage(language);
+        FakeAccessibility fake;
+        installMenuBar(fake, {menu(fake, QStringLiteral("File"), {fake.addMenuItem(" Save ", "s", 0)})});
+
+        const QList<Shortcut> result = import(fake);
+        QCOMPARE(result.size(), 1);
+        const Shortcut &save = result.first();
+        QCOMPARE(save.id(), QStringLiteral("menu-Notes- Save -⌘S"));
+        QCOMPARE(save.title(), QStringLiteral(" Save "));
+        QCOMPARE(save.keys(), (QStringList{"⌘", "S"}));
+        QCOMPARE(save.category(), Shortcut::Category::zaklady);
+        QCOMPARE(save.apps(), QStringList{"Notes"});
+        QCOMPARE(save.detail(), detail);
+    }
+
+    void upperCasesWithoutLocale()
+    {
+        FakeAccessibility fake;
+        installMenuBar(fake, {menu(fake, QStringLiteral("Soubor"),
+                                   {fake.addMenuItem("Ínfo", "í", 8), fake.addMenuItem("Straße", "ß", 8)})});
+        const QList<Shortcut> result = import(fake);
+        QCOMPARE(result.size(), 2);
+        QCOMPARE(result[0].keys(), QStringList{"Í"});
+        QCOMPARE(result[1].keys(), QStringList{"SS"});
+    }
+
+    void walksChildrenBeforeParents()
+    {
+        FakeAccessibility fake;
+        const ElementRef clear = fake.addMenuItem("Clear", "k", 12);
+        const ElementRef recent = fake.addMenuItem("Recent", "r", 12);
+        fake.setChildren(recent, {fake.addContainer({clear})});
+        const ElementRef file = menu(fake, "File",
+                                     {fake.addMenuItem("New", "n", 12), recent,
+                                      fake.addMenuItem("Print Preview"), fake.addMenuItem("Quit", "q", 12)});
+        // A title with a command character of its own comes after its menu's items.
+        fake.setAttribute(file, attribute(Accessibility::kMenuItemCmdCharAttribute), QStringLiteral("f"));
+        fake.setAttribute(file, attribute(Accessibility::kMenuItemCmdModifiersAttribute), qint64(10));
+        const ElementRef edit = menu(fake, "Edit", {fake.addMenuItem("Copy", "c", 12)});
+        installMenuBar(fake, {file, edit});
+
+        QCOMPARE(describe(recordsOf(import(fake))),
+                 QStringLiteral("New ⌃ N | Clear ⌃ K | Recent ⌃ R | Quit ⌃ Q | File ⌥ F | Copy ⌃ C"));
+    }
+
+    void sameItemInTwoMenusGivesTwoRecords()
+    {
+        FakeAccessibility fake;
+        installMenuBar(fake, {menu(fake, "File", {fake.addMenuItem("Close", "w", 12)}),
+                              menu(fake, "Window", {fake.addMenuItem("Close", "w", 12)})});
+        const QList<Shortcut> result = import(fake);
+        QCOMPARE(result.size(), 2);
+        QCOMPARE(result[0], result[1]);
+        QCOMPARE(result[0].id(), QStringLiteral("menu-Notes-Close-⌃W"));
+    }
+
+    void skipsItemsWithoutTitleOrCharacter()
+    {
+        FakeAccessibility fake;
+        const ElementRef numberTitle = fake.addMenuItem("x", "n", 12);
+        fake.setAttribute(numberTitle, attribute(Accessibility::kTitleAttribute), qint64(7));
+        const ElementRef numberChar = fake.addMenuItem("Number", "x", 12);
+        fake.setAttribute(numberChar, attribute(Accessibility::kMenuItemCmdCharAttribute), qint64(5));
+        const ElementRef noTitle = fake.addElement();
+        fake.setAttribute(noTitle, attribute(Accessibility::kMenuItemCmdCharAttribute), QStringLiteral("t"));
+        const ElementRef failingTitle = fake.addMenuItem("Failing", "f", 12);
+        fake.setAttributeError(failingTitle, attribute(Accessibility::kTitleAttribute),
+                               Accessibility::Error::cannotComplete);
+        // A children list that can't be read ends that branch, not the item itself.
+        const ElementRef unreadable = fake.addMenuItem("Unreadable", "u", 12);
+        fake.setAttributeError(unreadable, attribute(Accessibility::kChildrenAttribute),
+                               Accessibility::Error::cannotComplete);
+        const ElementRef mistyped = fake.addMenuItem("Mistyped", "m", 12);
+        fake.setAttribute(mistyped, attribute(Accessibility::kChildrenAttribute), QStringLiteral("children"));
+        installMenuBar(fake, {menu(fake, "File",
+                                   {fake.addMenuItem("", "e", 12), fake.addMenuItem("Empty", "", 12),
+                                    fake.addMenuItem("No Character"), numberTitle, numberChar, noTitle,
+                                    failingTitle, unreadable, mistyped})});
+
+        QCOMPARE(describe(recordsOf(import(fake))), QStringLiteral("Unreadable ⌃ U | Mistyped ⌃ M"));
+    }
+
+    void menusWithoutShortcutsGiveAnEmptyList()
+    {
+        FakeAccessibility fake;
+        installMenuBar(fake,
+                       {menu(fake, "File", {fake.addMenuItem("Print Preview")}), menu(fake, "Help", {})});
+        QVERIFY(import(fake).isEmpty());
+    }
+
+    void detailTakesTheLanguageOfEachItem()
+    {
+        FakeAccessibility fake;
+        installMenuBar(fake, {menu(fake, "File",
+                                   {fake.addMenuItem("New", "n", 12), fake.addMenuItem("Open", "o", 12)})});
+        int titleReads = 0;
+        fake.setReadHook([&titleReads](const QString &name) {
+            if (name == attribute(Accessibility::kTitleAttribute) && ++titleReads == 2)
+                Localization::shared().setLanguage(AppLanguage::cs);
+        });
+        const QList<Shortcut> result = import(fake);
+        QCOMPARE(result.size(), 2);
+        QCOMPARE(result[0].detail(), QStringLiteral("Imported from Notes's menu."));
+        QCOMPARE(result[1].detail(), QStringLiteral("Importováno z menu aplikace Notes."));
+    }
+
+    void cyclicTreeEnds()
+    {
+        FakeAccessibility fake;
+        const ElementRef save = fake.addMenuItem("Save", "s", 12);
+        const ElementRef popup = fake.addContainer({});
+        const ElementRef file = fake.addMenuItem("File");
+        fake.setChildren(file, {popup});
+        const ElementRef bar = installMenuBar(fake, {file});
+        // The popup holds the item, itself, its own title and the whole bar again.
+        fake.setChildren(popup, {save, popup, file, bar, save});
+
+        QCOMPARE(describe(recordsOf(import(fake))), QStringLiteral("Save ⌃ S"));
+    }
+
+    void denseCyclicGraphEnds()
+    {
+        FakeAccessibility fake;
+        QList<ElementRef> nodes;
+        for (int i = 0; i < 40; ++i)
+            nodes.append(fake.addMenuItem(QStringLiteral("Item %1").arg(i), "a", 12));
+        for (const ElementRef &node : nodes)
+            fake.setChildren(node, nodes);
+        installMenuBar(fake, nodes);
+        QCOMPARE(import(fake).size(), 40);
+    }
+
+    void endlessChainEnds()
+    {
+        FakeAccessibility fake;
+        ElementRef deepest = fake.addMenuItem("Deep", "d", 12);
+        const ElementRef shallow = fake.addMenuItem("Shallow", "s", 12);
+        for (int i = 0; i < 5000; ++i)
+            deepest = fake.addContainer({deepest});
+        installMenuBar(fake, {deepest, shallow});
+        QCOMPARE(describe(recordsOf(import(fake))), QStringLiteral("Shallow ⌃ S"));
+    }
+
+    void errorTexts_data()
+    {
+        QTest::addColumn<MenuImportError::Code>("code");
+        QTest::addColumn<QString>("english");
+        QTest::addColumn<QString>("czech");
+        QTest::newRow("permission") << MenuImportError::permission
+                                    << "To import, allow Kavrino Accessibility access in System Settings."
+                                    << "Pro import povolte Kavrino Zpřístupnění v Nastavení systému.";
+        QTest::newRow("application")
+            << MenuImportError::application
+            << "Couldn't read the active app. Switch to it and try importing again."
+            << "Aktivní aplikaci se nepodařilo načíst. Přepněte do ní a zkuste import znovu.";
+        QTest::newRow("menu") << MenuImportError::menu
+                              << "The active app's menu is unavailable or contains no shortcuts."
+                              << "Menu aktivní aplikace není dostupné nebo neobsahuje zkratky.";
+    }
+
+    void errorTexts()
+    {
+        QFETCH(MenuImportError::Code, code);
+        QFETCH(QString, english);
+        QFETCH(QString, czech);
+        const MenuImportError error(code);
+        QCOMPARE(error.errorDescription(), english);
+        QCOMPARE(QString::fromUtf8(error.what()), english);
+        Localization::shared().setLanguage(AppLanguage::cs);
+        QCOMPARE(error.errorDescription(), czech);
+        QCOMPARE(QString::fromUtf8(error.what()), english);
+    }
+
+    void errorsCompareByCase()
+    {
+        QCOMPARE(MenuImportError(MenuImportError::menu), MenuImportError(MenuImportError::menu));
+        QVERIFY(!(MenuImportError(MenuImportError::menu) == MenuImportError(MenuImportError::permission)));
+        QSet<MenuImportError> set{MenuImportError::permission, MenuImportError::application,
+                                  MenuImportError::menu, MenuImportError::menu};
+        QCOMPARE(set.size(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMenuShortcutImporter)
+#include "tst_menushortcutimporter.moc"
