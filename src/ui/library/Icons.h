@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/Shortcut.h"
+
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
+/// Stand-ins for the system symbols the pages name, drawn as paths so they scale with their box.
+class Icons
+{
+public:
+    enum class Symbol {
+        star,
+        starFill,
+        checkmarkCircleFill,
+        keyboardBadgeEllipsis,
+        magnifyingglass,
+        xmarkCircleFill,
+        sparkles,
+        textCursor,
+        macwindowOnRectangle,
+        folder,
+        cameraViewfinder,
+        globe,
+        wrenchAndScrewdriverFill,
+        arrowRight,
+    };
+
+    /// Draws the symbol into the largest square centred in box. weight thickens the strokes
+    /// (1 regular, about 1.3 semibold).
+    static void paint(QPainter &painter, Symbol symbol, const QRectF &box, const QColor &color,
+                      qreal weight = 1.0);
+
+    /// The symbol of a category in card headers and the sidebar.
+    static Symbol forCategory(Shortcut::Category category);
+
+    Icons() = delete;
+};

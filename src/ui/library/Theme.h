@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+
+class QWidget;
+
+/// The fonts and colours every page shares. Sizes are logical pixels.
+class Theme
+{
+public:
+    /// The system sans at a pixel size, with DejaVu Sans behind it for the ⌘ ⌥ ⇧ ⌃ glyphs that the
+    /// default sans lacks.
+    static QFont font(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+    /// The rounded design has no counterpart here; it is the same sans.
+    static QFont roundedFont(qreal pixelSize, QFont::Weight weight = QFont::Normal);
+
+    static QFont caption() { return font(10); }
+    static QFont headline() { return font(13, QFont::Bold); }
+    static QFont body() { return font(13); }
+
+    static QColor primary(const QWidget *widget);
+    static QColor secondary(const QWidget *widget);
+    static QColor tertiary(const QWidget *widget);
+    static QColor accent(const QWidget *widget);
+    static QColor windowBackground(const QWidget *widget);
+    static QColor controlBackground(const QWidget *widget);
+    static QColor control(const QWidget *widget);
+
+    static QColor blue() { return QColor(0, 122, 255); }
+    static QColor purple() { return QColor(175, 82, 222); }
+    static QColor yellow() { return QColor(255, 204, 0); }
+
+    Theme() = delete;
+};

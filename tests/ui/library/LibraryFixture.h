@@ -1,0 +1,37 @@
+#pragma once
+
+#include "model/AppModel.h"
+#include "model/Localization.h"
+#include "platform/fake/FakeClock.h"
+#include "platform/fake/FakeLoginItems.h"
+#include "platform/fake/FakeRandom.h"
+#include "platform/fake/FakeWorkspace.h"
+#include "platform/fake/MemoryPreferences.h"
+
+#include <memory>
+
+/// One application state over in-memory services, as the library page sees it.
+struct LibraryFixture
+{
+    MemoryPreferences preferences;
+    FakeWorkspace workspace;
+    FakeLoginItems loginItems;
+    FakeClock clock;
+    FakeRandom random;
+    std::unique_ptr<AppModel> model;
+
+    LibraryFixture()
+    {
+        model = std::make_unique<AppModel>(
+            AppModel::Services{preferences, workspace, loginItems, {}, clock, random});
+    }
+
+    /// The process-wide language store lives in memory, so that no test writes the user's file.
+    static void installLanguageStore()
+    {
+        static MemoryPreferences store;
+        Preferences::setStandard(&store);
+    }
+
+    static void setLanguage(AppLanguage language) { Localization::shared().setLanguage(language); }
+};
