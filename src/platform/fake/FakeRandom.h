@@ -28,7 +28,8 @@ public:
 
     /// Values handed out in turn, repeating from the first when they run out (high when empty).
     void setValues(QList<double> values) { m_values = std::move(values); }
-    /// A function of the draw's index and range, taking precedence over the values.
+    /// A function of the draw's index (counted from the last clearDraws()) and range, taking precedence over
+    /// the values.
     void setGenerator(std::function<double(qsizetype index, double low, double high)> generator)
     {
         m_generator = std::move(generator);
