@@ -220,6 +220,9 @@ void X11Connection::dispatchQueued()
     while (xcb_generic_event_t *event = xcb_poll_for_queued_event(m_connection))
         dispatch(event);
     m_dispatching = false;
+    // Handlers may have sent requests without waiting for a reply: they must not linger in
+    // xcb's buffer until some later round trip.
+    xcb_flush(m_connection);
 }
 
 void X11Connection::dispatch(xcb_generic_event_t *event)

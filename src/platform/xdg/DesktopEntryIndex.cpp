@@ -4,10 +4,10 @@
 #include "platform/xdg/XdgPaths.h"
 
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QSet>
 
-DesktopEntryIndex::DesktopEntryIndex(QStringList dataDirs) : m_dataDirs(std::move(dataDirs))
+DesktopEntryIndex::DesktopEntryIndex(QStringList dataDirs, int recheckMs)
+    : m_dataDirs(std::move(dataDirs)), m_recheckMs(recheckMs)
 {}
 
 QStringList DesktopEntryIndex::directories() const
@@ -21,17 +21,16 @@ QStringList DesktopEntryIndex::directories() const
     return result;
 }
 
-QList<QDateTime> DesktopEntryIndex::stamps(const QStringList &directories) const
+QStringList DesktopEntryIndex::stamps(const QStringList &directories) const
 {
-    // A new or removed entry changes its directory's time; entries in subdirectories count too.
-    QList<QDateTime> result;
+    // Names only, which a directory listing gives without opening anything: entries that come
+    // or go are seen at the next lookup. (A directory's time alone is too coarse for that.)
+    QStringList result;
     for (const QString &dir : directories) {
-        result.append(QFileInfo(dir).lastModified());
-        QDirIterator it(dir, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            result.append(it.fileInfo().lastModified());
-        }
+        result.append(dir);
+        QDirIterator it(dir, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            result.append(it.next());
     }
     return result;
 }
@@ -71,13 +70,16 @@ std::optional<QString> DesktopEntryIndex::nameForWindowClass(const QString &inst
                                                              const QString &className)
 {
     QMutexLocker lock(&m_mutex);
-    const QStringList dirs = directories();
-    QList<QDateTime> now = stamps(dirs);
-    if (!m_built || dirs != m_builtFrom || now != m_builtStamps) {
-        rebuild(dirs);
-        m_built = true;
-        m_builtFrom = dirs;
-        m_builtStamps = std::move(now);
+    if (!m_built || m_sinceCheck.elapsed() >= m_recheckMs) {
+        m_sinceCheck.start();
+        const QStringList dirs = directories();
+        QStringList now = stamps(dirs);
+        if (!m_built || dirs != m_builtFrom || now != m_builtStamps) {
+            rebuild(dirs);
+            m_built = true;
+            m_builtFrom = dirs;
+            m_builtStamps = std::move(now);
+        }
     }
 
     const auto find = [this](auto matches) -> std::optional<QString> {

@@ -6,8 +6,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -35,6 +39,47 @@ QString execArgument(const QString &path)
         escaped.append(c);
     }
     return needsQuotes ? u'"' + escaped + u'"' : escaped;
+}
+
+// QFile and QSaveFile answer "Unknown error" for several failures (a directory in the way, among
+// others), so the files are handled with the system's calls and their errno is what is told.
+[[noreturn]] void throwSystemError(int error)
+{
+    throw PlatformError(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+/// Writes the file whole or not at all: into a temporary file beside it, then renamed over it.
+void writeAtomically(const QString &path, const QByteArray &contents)
+{
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        throwSystemError(errno);
+    const auto fail = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        throwSystemError(error);
+    };
+    for (qsizetype written = 0; written < contents.size();) {
+        const ssize_t n = ::write(fd, contents.constData() + written, size_t(contents.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail(errno);
+        written += n;
+    }
+    if (::fchmod(fd, 0644) != 0 || ::fsync(fd) != 0)
+        fail(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        throwSystemError(error);
+    }
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        throwSystemError(error);
+    }
 }
 
 }  // namespace
@@ -76,19 +121,11 @@ void XdgLoginItems::registerItem()
                                  "Name=Kavrino\n"
                                  "Exec=%1\n")
                                  .arg(DesktopEntry::escape(execArgument(m_executable)));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PlatformError(file.errorString());
-    const QByteArray bytes = contents.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw PlatformError(file.errorString());
+    writeAtomically(path, contents.toUtf8());
 }
 
 void XdgLoginItems::unregisterItem()
 {
-    QFile file(entryPath());
-    if (!file.exists())
-        return;
-    if (!file.remove())
-        throw PlatformError(file.errorString());
+    if (::unlink(QFile::encodeName(entryPath()).constData()) != 0 && errno != ENOENT)
+        throwSystemError(errno);
 }
