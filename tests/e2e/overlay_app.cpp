@@ -1,0 +1,67 @@
+// The hold-to-show overlay wired as the application entry wires it: the real services, the one
+// model in the overlay's slot, the observer started once when accessibility is on.
+//   overlay_app [--language cs|en] [--own-window]
+// Prints "ready" once the observer is started.
+#include "app/AppServices.h"
+#include "app/ContextOverlay.h"
+#include "app/HoldToShowObserver.h"
+#include "app/MainWindow.h"
+#include "model/Localization.h"
+#include "platform/x11/X11OverlayWindowSupport.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+// Accessibility is on when the session's accessibility bus says so.
+bool accessibilityEnabled()
+{
+    QDBusInterface status(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                          QStringLiteral("org.freedesktop.DBus.Properties"), QDBusConnection::sessionBus());
+    const QDBusReply<QVariant> reply =
+        status.call(QStringLiteral("Get"), QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"));
+    return reply.isValid() && reply.value().toBool();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    const QCommandLineOption language(QStringLiteral("language"), QStringLiteral("UI language."),
+                                      QStringLiteral("cs|en"));
+    const QCommandLineOption ownWindow(QStringLiteral("own-window"),
+                                       QStringLiteral("Show a window of our own."));
+    parser.addOptions({language, ownWindow});
+    parser.process(app);
+
+    AppServices services;
+    if (const auto chosen = AppLanguages::fromRawValue(parser.value(language)))
+        Localization::shared().setLanguage(*chosen);
+
+    const auto windowSupport = X11OverlayWindowSupport::create();
+    ContextOverlay::windowSupport = windowSupport.get();
+    ContextOverlay::model = &services.model();
+    MainWindow::model = &services.model();
+
+    HoldToShowObserver observer(services.eventMonitor(), accessibilityEnabled);
+    observer.start();
+
+    QWidget window;
+    if (parser.isSet(ownWindow)) {
+        window.setWindowTitle(QStringLiteral("overlay_app own window"));
+        window.resize(400, 300);
+        window.show();
+    }
+    std::puts("ready");
+    std::fflush(stdout);
+    return app.exec();
+}
