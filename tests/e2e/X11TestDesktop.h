@@ -95,6 +95,41 @@ inline std::unique_ptr<Fixture> startFixture(const QStringList &arguments, const
     return fixture;
 }
 
+/// An X server of its own, without a window manager, stopped when destroyed.
+struct PrivateServer
+{
+    QProcess process;
+    QByteArray display;
+
+    bool start()
+    {
+        process.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
+        if (!process.waitForStarted(10000))
+            return false;
+        const QDeadlineTimer deadline(15000);
+        while (!process.canReadLine() && process.state() == QProcess::Running && !deadline.hasExpired())
+            QTest::qWait(5);
+        if (!process.canReadLine())
+            return false;
+        display = ':' + process.readLine().trimmed();
+        return true;
+    }
+    void stop()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    ~PrivateServer() { stop(); }
+};
+
 inline QString windowArgument(quint32 window)
 {
     return QString::number(window);

@@ -2,12 +2,13 @@
 // which run, named as the desktop's entries name them.
 #include "X11TestDesktop.h"
 
+#include "platform/GlobalEventMonitor.h"
+#include "platform/HotKeyRegistrar.h"
 #include "platform/Workspace.h"
 #include "platform/x11/X11Services.h"
 
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -160,18 +161,9 @@ private slots:
     void inputFocusServesWithoutWindowManager()
     {
         // A display of its own with no window manager at all.
-        QProcess server;
-        server.start(QStringLiteral("Xvfb"),
-                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                      QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                      QStringLiteral("tcp")});
-        QVERIFY(server.waitForStarted());
-        const auto stopServer = qScopeGuard([&] {
-            server.terminate();
-            server.waitForFinished(10000);
-        });
-        QTRY_VERIFY_WITH_TIMEOUT(server.canReadLine(), 15000);
-        const QByteArray display = ':' + server.readLine().trimmed();
+        PrivateServer server;
+        QVERIFY(server.start());
+        const QByteArray display = server.display;
         {
             X11Services services(display);
             QVERIFY(services.hasDisplay());
@@ -187,6 +179,34 @@ private slots:
             QCOMPARE(workspace.frontmostApplication(), std::optional(expected));
             QCOMPARE(workspace.runningApplications(), QList<RunningApplication>{expected});
         }
+    }
+
+    void serverGoingAwayLeavesEverythingUnavailable()
+    {
+        PrivateServer server;
+        QVERIFY(server.start());
+        X11Services services(server.display);
+        QVERIFY(services.hasDisplay());
+        auto flags = services.eventMonitor().addFlagsChangedMonitor([](ModifierFlags) {});
+        auto clicks = services.eventMonitor().addLeftMouseDownMonitor([](QPoint) {});
+        QVERIFY(flags && clicks);
+        QCOMPARE(services.hotKeyRegistrar().registerHotKey(
+                     Qt::Key_Space, ModifierFlag::control | ModifierFlag::option, [] {}),
+                 HotKeyRegistrar::Result::registered);
+
+        server.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!services.workspace().isAvailable(), 10000);
+        QVERIFY(!services.eventMonitor().isAvailable());
+        QVERIFY(!services.hotKeyRegistrar().isAvailable());
+        QCOMPARE(services.workspace().frontmostApplication(), std::nullopt);
+        QVERIFY(services.workspace().runningApplications().isEmpty());
+        QCOMPARE(services.eventMonitor().currentFlags(), ModifierFlags());
+        QVERIFY(!services.eventMonitor().addFlagsChangedMonitor([](ModifierFlags) {}));
+        QCOMPARE(services.hotKeyRegistrar().registerHotKey(Qt::Key_K, ModifierFlag::control, [] {}),
+                 HotKeyRegistrar::Result::unavailable);
+        // Removing what was installed and closing down touch nothing of the gone server.
+        flags.reset();
+        clicks.reset();
     }
 
 private:

@@ -19,7 +19,7 @@ private slots:
         QTest::addColumn<QByteArray>("display");
         QTest::newRow("DISPLAY unset") << QByteArray();
         QTest::newRow("no server there") << QByteArray(":4711");
-        QTest::newRow("malformed name") << QByteArray("no-such-host-really:0.0x");
+        QTest::newRow("malformed name") << QByteArray(":0.x");
     }
 
     void unavailableWithoutDisplay()

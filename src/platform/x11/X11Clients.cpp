@@ -73,16 +73,20 @@ std::optional<X11Clients::WindowClass> windowClassFrom(const xcb_get_property_re
     return result;
 }
 
-}  // namespace
-
-bool X11Clients::hasActiveWindowProperty() const
+qint32 pidFromReply(const xcb_res_query_client_ids_reply_t *reply)
 {
-    xcb_connection_t *c = m_connection.xcb();
-    auto reply =
-        takeProperty(c, askProperty(c, m_connection.root(), m_connection.atom(X11Connection::netActiveWindow),
-                                    XCB_ATOM_WINDOW, 1));
-    return reply && reply->type == XCB_ATOM_WINDOW;
+    if (!reply)
+        return 0;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem > 0;
+         xcb_res_client_id_value_next(&it)) {
+        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
+            xcb_res_client_id_value_value_length(it.data) >= 1)
+            return qint32(*xcb_res_client_id_value_value(it.data));
+    }
+    return 0;
 }
+
+}  // namespace
 
 xcb_window_t X11Clients::activeWindow() const
 {
@@ -192,10 +196,20 @@ QList<X11Clients::ClientInfo> X11Clients::describe(const QList<xcb_window_t> &wi
             !states.contains(m_connection.atom(X11Connection::netWmStateSkipTaskbar));
         result.append(info);
     }
-    for (ClientInfo &info : result) {
-        if (info.pid <= 0)
-            info.pid = pidFromServer(info.window);
+    // Windows without _NET_WM_PID: the server's record of their clients, again in one batch.
+    if (!m_connection.hasXRes())
+        return result;
+    QList<std::pair<qsizetype, xcb_res_query_client_ids_cookie_t>> asked;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        if (result[i].pid > 0)
+            continue;
+        const xcb_res_client_id_spec_t spec{result[i].window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+        asked.append({i, xcb_res_query_client_ids(c, 1, &spec)});
     }
+    for (const auto &[index, cookie] : asked)
+        result[index].pid = pidFromReply(
+            XcbReply<xcb_res_query_client_ids_reply_t>(xcb_res_query_client_ids_reply(c, cookie, nullptr))
+                .get());
     return result;
 }
 
@@ -220,15 +234,7 @@ qint32 X11Clients::pidFromServer(xcb_window_t window) const
     const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     XcbReply<xcb_res_query_client_ids_reply_t> reply(
         xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
-    if (!reply)
-        return 0;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0;
-         xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
-            xcb_res_client_id_value_value_length(it.data) >= 1)
-            return qint32(*xcb_res_client_id_value_value(it.data));
-    }
-    return 0;
+    return pidFromReply(reply.get());
 }
 
 xcb_window_t X11Clients::clientWindowFor(xcb_window_t window) const

@@ -32,8 +32,6 @@ public:
 
     explicit X11Clients(X11Connection &connection) : m_connection(connection) {}
 
-    /// True when a window manager publishes the active window; otherwise the input focus serves.
-    bool hasActiveWindowProperty() const;
     /// The active client window, or none.
     xcb_window_t activeWindow() const;
     /// The client window under the pointer, or none, and the pointer's root position.

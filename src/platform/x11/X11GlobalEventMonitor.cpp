@@ -131,11 +131,11 @@ void X11GlobalEventMonitor::updateSelection()
         m_flagsSelected = m_buttonsSelected = false;
         return;
     }
-    if (wantFlags != m_flagsSelected) {
+    if (wantFlags != m_flagsSelected && m_connection.setXkbStateEventsSelected(wantFlags)) {
+        m_flagsSelected = wantFlags;
+        // Read after selecting, so that no change can fall between the two.
         if (wantFlags)
             m_lastFlags = currentFlags();
-        if (m_connection.setXkbStateEventsSelected(wantFlags))
-            m_flagsSelected = wantFlags;
     }
     if (wantButtons != m_buttonsSelected && selectRawButtons(wantButtons))
         m_buttonsSelected = wantButtons;

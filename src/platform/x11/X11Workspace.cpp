@@ -50,10 +50,10 @@ bool X11Workspace::isAvailable() const
 
 void X11Workspace::watchFocus(xcb_window_t window)
 {
-    // Unchecked: a window may be gone already, and the error only ends up in the log.
+    // Unchecked: a window may be gone already, and the error only ends up in the log. The
+    // connection flushes once the events at hand are handled.
     const uint32_t mask = XCB_EVENT_MASK_FOCUS_CHANGE;
     xcb_change_window_attributes(m_connection.xcb(), window, XCB_CW_EVENT_MASK, &mask);
-    xcb_flush(m_connection.xcb());
 }
 
 void X11Workspace::handleEvent(const xcb_generic_event_t *event)
