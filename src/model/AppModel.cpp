@@ -15,6 +15,8 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -40,21 +42,25 @@ bool isMark(QChar c)
            category == QChar::Mark_Enclosing;
 }
 
-// Ignores letter case but not accents, and matches whole characters. Both sides are NFC, so an
-// accented letter is one character that a plain letter never equals ("kopir" does not find
-// "Kopírovat"); a hit that would end or start inside a character (before or on a combining mark
-// that NFC could not compose) is refused. Qt's case-insensitive search folds case without locale
-// rules, which is what Czech and English both want.
-bool containsIgnoringCase(const QString &text, const QString &needle)
+// Case folding without locale rules: what Czech and English both want. Accents stay.
+QString foldCase(const QString &text)
+{
+    return text.toCaseFolded();
+}
+
+// Both sides are NFC and case-folded, so an accented letter is one character that a plain letter
+// never equals ("kopir" does not find "Kopírovat"); a hit that would start or end inside a
+// character (on or before a combining mark that NFC could not compose) is refused.
+bool containsWholeCharacters(const QString &folded, const QString &needle)
 {
     qsizetype from = 0;
-    while (from <= text.size()) {
-        const qsizetype position = text.indexOf(needle, from, Qt::CaseInsensitive);
+    while (from <= folded.size()) {
+        const qsizetype position = folded.indexOf(needle, from);
         if (position < 0)
             return false;
         const qsizetype end = position + needle.size();
-        const bool splitsAtEnd = end < text.size() && isMark(text.at(end));
-        const bool splitsAtStart = position > 0 && isMark(text.at(position));
+        const bool splitsAtEnd = end < folded.size() && isMark(folded.at(end));
+        const bool splitsAtStart = position > 0 && isMark(folded.at(position));
         if (!splitsAtEnd && !splitsAtStart)
             return true;
         from = position + 1;
@@ -367,6 +373,20 @@ QList<Shortcut> AppModel::allShortcuts() const
     return all;
 }
 
+const AppModel::FoldedTexts &AppModel::foldedTexts(const QList<Shortcut> &list, FoldedTexts &cache)
+{
+    if (cache.source.constData() == list.constData() && cache.source.size() == list.size())
+        return cache;
+    cache.source = list;
+    cache.texts.clear();
+    cache.texts.reserve(list.size());
+    for (const Shortcut &shortcut : list) {
+        cache.texts.append({foldCase(shortcut.title()), foldCase(shortcut.detail()),
+                            foldCase(shortcut.keys().join(QString()))});
+    }
+    return cache;
+}
+
 QList<Shortcut> AppModel::filtered() const
 {
     const std::optional<Shortcut::Category> category = m_selection.selectedCategory();
@@ -376,9 +396,9 @@ QList<Shortcut> AppModel::filtered() const
         if (m_modifierFilters.contains(filter))
             tokens.append(ModifierFilters::rawValue(filter));
     }
-    const QString query = normalizedText(m_search.trimmed());
+    const QString query = foldCase(normalizedText(m_search.trimmed()));
 
-    const auto passes = [&](const Shortcut &shortcut) {
+    const auto passesSelectionAndFilters = [&](const Shortcut &shortcut) {
         if (favoritesOnly && !m_favorites.contains(shortcut.id()))
             return false;
         if (category && shortcut.category() != *category)
@@ -387,40 +407,59 @@ QList<Shortcut> AppModel::filtered() const
             if (!shortcut.keys().contains(token))
                 return false;
         }
-        if (query.isEmpty())
-            return true;
-        return containsIgnoringCase(shortcut.title(), query) ||
-               containsIgnoringCase(shortcut.detail(), query) ||
-               containsIgnoringCase(shortcut.keys().join(QString()), query);
+        return true;
     };
 
+    const QList<Shortcut> &library = builtInLibrary();
     QList<Shortcut> result;
-    for (const QList<Shortcut> *list : inLibraryOrder(m_customShortcuts)) {
-        for (const Shortcut &shortcut : *list) {
-            if (passes(shortcut))
-                result.append(shortcut);
+    result.reserve(library.size() + m_customShortcuts.size());
+    const auto collect = [&](const QList<Shortcut> &list, FoldedTexts &cache) {
+        const QList<std::array<QString, 3>> *texts =
+            query.isEmpty() ? nullptr : &foldedTexts(list, cache).texts;
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            const Shortcut &shortcut = list.at(i);
+            if (!passesSelectionAndFilters(shortcut))
+                continue;
+            if (texts) {
+                const std::array<QString, 3> &folded = texts->at(i);
+                if (!std::any_of(folded.cbegin(), folded.cend(),
+                                 [&](const QString &text) { return containsWholeCharacters(text, query); }))
+                    continue;
+            }
+            result.append(shortcut);
         }
-    }
+    };
+    collect(library, m_foldedLibrary[Localization::shared().language() == AppLanguage::en ? 1 : 0]);
+    collect(m_customShortcuts, m_foldedCustom);
     return result;
 }
 
 QList<Shortcut> AppModel::contextual() const
 {
-    QList<Shortcut> tips;
+    std::vector<const Shortcut *> tips;
     for (const QList<Shortcut> *list : inLibraryOrder(m_customShortcuts)) {
         for (const Shortcut &shortcut : *list) {
             if (shortcut.apps().contains(m_activeApp))
-                tips.append(shortcut);
+                tips.push_back(&shortcut);
         }
     }
-    if (tips.isEmpty())
-        tips = allShortcuts();
-    std::stable_sort(tips.begin(), tips.end(), [this](const Shortcut &a, const Shortcut &b) {
-        return m_usageCounts.value(a.id(), 0) > m_usageCounts.value(b.id(), 0);
-    });
-    if (tips.size() > 4)
-        tips.remove(4, tips.size() - 4);
-    return tips;
+    if (tips.empty()) {
+        for (const QList<Shortcut> *list : inLibraryOrder(m_customShortcuts)) {
+            for (const Shortcut &shortcut : *list)
+                tips.push_back(&shortcut);
+        }
+    }
+    std::vector<std::pair<qint64, const Shortcut *>> counted;
+    counted.reserve(tips.size());
+    for (const Shortcut *shortcut : tips)
+        counted.emplace_back(m_usageCounts.value(shortcut->id(), 0), shortcut);
+    std::stable_sort(counted.begin(), counted.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+
+    QList<Shortcut> result;
+    for (std::size_t i = 0; i < counted.size() && i < 4; ++i)
+        result.append(*counted[i].second);
+    return result;
 }
 
 Shortcut AppModel::dailyShortcut() const
@@ -497,41 +536,49 @@ std::optional<Shortcut> AppModel::conflict(const QStringList &keys, const QStrin
 
 QList<Shortcut> AppModel::weightedPracticeItems(int count)
 {
-    const QString rightArrow = QStringLiteral("→");
-    QList<Shortcut> candidates;
+    const auto isRightArrow = [](const QString &key) { return key.size() == 1 && key.at(0) == u'→'; };
+    // No excluded id is longer than this: longer ids skip the set lookup.
+    constexpr qsizetype kLongestUnsafeID = 15;
+    std::vector<const Shortcut *> candidates;
     for (const QList<Shortcut> *list : inLibraryOrder(m_customShortcuts)) {
         for (const Shortcut &shortcut : *list) {
-            if (!shortcut.keys().contains(rightArrow) && !practiceUnsafeIDs().contains(shortcut.id()))
-                candidates.append(shortcut);
+            if (std::any_of(shortcut.keys().cbegin(), shortcut.keys().cend(), isRightArrow))
+                continue;
+            if (shortcut.id().size() <= kLongestUnsafeID && practiceUnsafeIDs().contains(shortcut.id()))
+                continue;
+            candidates.push_back(&shortcut);
         }
     }
-    if (candidates.isEmpty())
+    if (candidates.empty())
         return {};
 
     // Weighted sampling without replacement (Efraimidis and Spirakis): key u^(1/w), largest first.
     struct Keyed
     {
         double key;
-        qsizetype index;
+        std::size_t index;
     };
     std::vector<Keyed> keyed;
     keyed.reserve(candidates.size());
-    for (qsizetype i = 0; i < candidates.size(); ++i) {
-        const auto stat = m_practiceStats.constFind(candidates.at(i).id());
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const auto stat = m_practiceStats.constFind(candidates[i]->id());
         const double weight = stat == m_practiceStats.cend() || stat->seen < 1
                                   ? 3.0
                                   : std::max(0.05, 1.0 + 4.0 * double(stat->wrong) / double(stat->seen));
         const double u = m_random.uniform(0.0001, 1.0);
         keyed.push_back({std::pow(u, 1.0 / weight), i});
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const Keyed &a, const Keyed &b) { return a.key > b.key; });
+    // Equal keys keep candidate order, as a stable sort would; only the first ones are needed.
+    const std::size_t taken = std::min<std::size_t>(std::max(count, 0), candidates.size());
+    std::partial_sort(keyed.begin(), keyed.begin() + qsizetype(taken), keyed.end(),
+                      [](const Keyed &a, const Keyed &b) {
+                          return a.key > b.key || (a.key == b.key && a.index < b.index);
+                      });
 
-    const qsizetype taken = std::min<qsizetype>(std::max(count, 0), candidates.size());
     QList<Shortcut> items;
-    items.reserve(taken);
-    for (qsizetype i = 0; i < taken; ++i)
-        items.append(candidates.at(keyed[i].index));
+    items.reserve(qsizetype(taken));
+    for (std::size_t i = 0; i < taken; ++i)
+        items.append(*candidates[keyed[i].index]);
     return items;
 }
 

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -182,6 +183,15 @@ private:
     void recordMouseAction(const QString &title);
     void updateSmartObserver();
 
+    // The search's case-folded title, detail and joined keys of each shortcut of one list. Valid
+    // while it shares the list's storage: any change to the list detaches it from the copy kept here.
+    struct FoldedTexts
+    {
+        QList<Shortcut> source;
+        QList<std::array<QString, 3>> texts;
+    };
+    static const FoldedTexts &foldedTexts(const QList<Shortcut> &list, FoldedTexts &cache);
+
     void saveFavorites();
     void saveCustomShortcuts();
     void saveUsageCounts();
@@ -213,4 +223,7 @@ private:
     QHash<QString, qint64> m_usageCounts;
     std::unique_ptr<MenuClickObserver> m_smartObserver;
     QHash<QString, PracticeStat> m_practiceStats;
+
+    mutable FoldedTexts m_foldedLibrary[2];
+    mutable FoldedTexts m_foldedCustom;
 };

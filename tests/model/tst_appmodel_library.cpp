@@ -113,6 +113,35 @@ private slots:
         QCOMPARE(idsOf(model.filtered()), expected);
     }
 
+    // The search follows every change of the library: custom shortcuts added and deleted, the language.
+    void filteredFollowsTheLibrary()
+    {
+        ModelHarness h;
+        AppModel &model = h.make();
+        model.setSearch(QStringLiteral("mine"));
+        QCOMPARE(idsOf(model.filtered()), QStringList{});
+        const Shortcut first = customShortcut(QStringLiteral("my-1"), QStringLiteral("Mine"), {"⌥", "1"});
+        const Shortcut second =
+            customShortcut(QStringLiteral("my-2"), QStringLiteral("Also mine"), {"⌥", "2"});
+        model.addCustom(first);
+        QCOMPARE(idsOf(model.filtered()), QStringList{"my-1"});
+        model.addCustom(second);
+        QCOMPARE(idsOf(model.filtered()), (QStringList{"my-1", "my-2"}));
+        model.deleteCustom(first);
+        QCOMPARE(idsOf(model.filtered()), QStringList{"my-2"});
+        model.addCustom(first);
+        QCOMPARE(idsOf(model.filtered()), (QStringList{"my-2", "my-1"}));
+
+        model.setSearch(QStringLiteral("Vybrat vše"));
+        QCOMPARE(idsOf(model.filtered()), QStringList{});
+        Localization::shared().setLanguage(AppLanguage::cs);
+        QCOMPARE(idsOf(model.filtered()), QStringList{"select-all"});
+        model.setSearch(QStringLiteral("Select All"));
+        QCOMPARE(idsOf(model.filtered()), QStringList{});
+        Localization::shared().setLanguage(AppLanguage::en);
+        QCOMPARE(idsOf(model.filtered()), QStringList{"select-all"});
+    }
+
     // Surrounding blanks and line breaks are dropped; blanks only filter nothing.
     void filteredSearchIsTrimmed()
     {
