@@ -68,18 +68,12 @@ bool containsWholeCharacters(const QString &folded, const QString &needle)
     return false;
 }
 
-// Case- and accent-insensitive form for matching menu titles: decompose, drop the marks, fold case.
+// Case- and accent-insensitive form for matching menu titles: decompose, fold case, drop the marks.
+// Decomposing again after folding catches marks that folding brings in.
 QString foldForMatching(const QString &text)
 {
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString stripped;
-    stripped.reserve(decomposed.size());
-    for (QChar c : decomposed) {
-        if (!isMark(c))
-            stripped.append(c);
-    }
-    // Folding can bring marks back (U+0130 folds to i with a dot above).
-    QString folded = stripped.toCaseFolded().normalized(QString::NormalizationForm_D);
+    QString folded =
+        text.normalized(QString::NormalizationForm_D).toCaseFolded().normalized(QString::NormalizationForm_D);
     folded.removeIf(isMark);
     return folded;
 }
@@ -96,6 +90,18 @@ const QSet<QString> &practiceUnsafeIDs()
         QStringLiteral("hide"),
     };
     return ids;
+}
+
+// Ids longer than every excluded one skip the set lookup.
+qsizetype longestPracticeUnsafeID()
+{
+    static const qsizetype longest = [] {
+        qsizetype length = 0;
+        for (const QString &id : practiceUnsafeIDs())
+            length = std::max(length, id.size());
+        return length;
+    }();
+    return longest;
 }
 
 const QList<Shortcut> &builtInLibrary()
@@ -537,14 +543,13 @@ std::optional<Shortcut> AppModel::conflict(const QStringList &keys, const QStrin
 QList<Shortcut> AppModel::weightedPracticeItems(int count)
 {
     const auto isRightArrow = [](const QString &key) { return key.size() == 1 && key.at(0) == u'→'; };
-    // No excluded id is longer than this: longer ids skip the set lookup.
-    constexpr qsizetype kLongestUnsafeID = 15;
+    const qsizetype longestUnsafeID = longestPracticeUnsafeID();
     std::vector<const Shortcut *> candidates;
     for (const QList<Shortcut> *list : inLibraryOrder(m_customShortcuts)) {
         for (const Shortcut &shortcut : *list) {
             if (std::any_of(shortcut.keys().cbegin(), shortcut.keys().cend(), isRightArrow))
                 continue;
-            if (shortcut.id().size() <= kLongestUnsafeID && practiceUnsafeIDs().contains(shortcut.id()))
+            if (shortcut.id().size() <= longestUnsafeID && practiceUnsafeIDs().contains(shortcut.id()))
                 continue;
             candidates.push_back(&shortcut);
         }
