@@ -1,0 +1,406 @@
+#include "platform/atspi/AtspiBus.h"
+
+#include <atspi/atspi.h>
+#include <dbus/dbus.h>
+
+#include <cstring>
+
+namespace {
+
+constexpr const char *kAccessibleInterface = "org.a11y.atspi.Accessible";
+constexpr const char *kActionInterface = "org.a11y.atspi.Action";
+constexpr const char *kComponentInterface = "org.a11y.atspi.Component";
+constexpr const char *kPropertiesInterface = "org.freedesktop.DBus.Properties";
+constexpr const char *kRegistryBus = "org.a11y.atspi.Registry";
+constexpr const char *kNullPath = "/org/a11y/atspi/null";
+constexpr dbus_uint32_t kScreenCoordinates = 0;
+// Long enough for an application that is merely busy to be asked again soon after.
+constexpr std::chrono::seconds kHungFor{5};
+
+DBusMessage *methodCall(const QByteArray &destination, const QByteArray &path, const char *interface,
+                        const char *method)
+{
+    if (destination.isEmpty() || path.isEmpty() ||
+        !dbus_validate_bus_name(destination.constData(), nullptr) ||
+        !dbus_validate_path(path.constData(), nullptr))
+        return nullptr;
+    return dbus_message_new_method_call(destination.constData(), path.constData(), interface, method);
+}
+
+bool hasSignature(DBusMessage *message, const char *signature)
+{
+    return message && std::strcmp(dbus_message_get_signature(message), signature) == 0;
+}
+
+std::optional<AtspiObjectRef> objectFrom(DBusMessageIter *structIter)
+{
+    if (dbus_message_iter_get_arg_type(structIter) != DBUS_TYPE_STRUCT)
+        return std::nullopt;
+    DBusMessageIter fields;
+    dbus_message_iter_recurse(structIter, &fields);
+    if (dbus_message_iter_get_arg_type(&fields) != DBUS_TYPE_STRING)
+        return std::nullopt;
+    const char *bus = nullptr;
+    dbus_message_iter_get_basic(&fields, &bus);
+    if (!dbus_message_iter_next(&fields) || dbus_message_iter_get_arg_type(&fields) != DBUS_TYPE_OBJECT_PATH)
+        return std::nullopt;
+    const char *path = nullptr;
+    dbus_message_iter_get_basic(&fields, &path);
+    return AtspiObjectRef{QByteArray(bus), QByteArray(path)};
+}
+
+/// Enters the variant of a Properties.Get reply when it holds the given type.
+bool enterVariant(DBusMessage *message, int type, DBusMessageIter *value)
+{
+    if (!hasSignature(message, "v"))
+        return false;
+    DBusMessageIter iter;
+    dbus_message_iter_init(message, &iter);
+    dbus_message_iter_recurse(&iter, value);
+    return dbus_message_iter_get_arg_type(value) == type;
+}
+
+}  // namespace
+
+bool AtspiObjectRef::isNull() const
+{
+    return bus.isEmpty() || path.isEmpty() || path == kNullPath;
+}
+
+AtspiBus::AtspiBus(std::chrono::milliseconds callTimeout) : m_callTimeout(callTimeout)
+{}
+
+// The connection belongs to libatspi, which keeps it for the process's lifetime.
+AtspiBus::~AtspiBus() = default;
+
+bool AtspiBus::connect()
+{
+    if (m_connection && dbus_connection_get_is_connected(m_connection))
+        return true;
+    m_connection = atspi_get_a11y_bus();
+    if (!m_connection)
+        return false;
+    // A lost bus must fail the reads, not end the process.
+    dbus_connection_set_exit_on_disconnect(m_connection, FALSE);
+    return dbus_connection_get_is_connected(m_connection);
+}
+
+QString AtspiBus::roleName(quint32 role)
+{
+    gchar *name = atspi_role_get_name(AtspiRole(role));
+    const QString result = QString::fromUtf8(name ? name : "");
+    g_free(name);
+    return result;
+}
+
+bool AtspiBus::isHung(const QByteArray &busName)
+{
+    const auto found = m_hungUntil.constFind(busName);
+    if (found == m_hungUntil.cend())
+        return false;
+    if (std::chrono::steady_clock::now() < *found)
+        return true;
+    m_hungUntil.erase(found);
+    return false;
+}
+
+void AtspiBus::markHung(const QByteArray &busName)
+{
+    m_hungUntil.insert(busName, std::chrono::steady_clock::now() + kHungFor);
+}
+
+void AtspiBus::drain()
+{
+    // Nothing here listens to signals; late replies and stray messages are let go.
+    if (!m_connection)
+        return;
+    while (dbus_connection_dispatch(m_connection) == DBUS_DISPATCH_DATA_REMAINS) {
+    }
+}
+
+AtspiBus::Reply::Reply(Reply &&other) noexcept : m_message(std::exchange(other.m_message, nullptr))
+{}
+
+AtspiBus::Reply &AtspiBus::Reply::operator=(Reply &&other) noexcept
+{
+    if (this != &other) {
+        if (m_message)
+            dbus_message_unref(m_message);
+        m_message = std::exchange(other.m_message, nullptr);
+    }
+    return *this;
+}
+
+AtspiBus::Reply::~Reply()
+{
+    if (m_message)
+        dbus_message_unref(m_message);
+}
+
+std::optional<quint32> AtspiBus::Reply::uint32() const
+{
+    if (!hasSignature(m_message, "u"))
+        return std::nullopt;
+    dbus_uint32_t value = 0;
+    dbus_message_get_args(m_message, nullptr, DBUS_TYPE_UINT32, &value, DBUS_TYPE_INVALID);
+    return value;
+}
+
+std::optional<QString> AtspiBus::Reply::string() const
+{
+    if (!hasSignature(m_message, "s"))
+        return std::nullopt;
+    const char *value = nullptr;
+    dbus_message_get_args(m_message, nullptr, DBUS_TYPE_STRING, &value, DBUS_TYPE_INVALID);
+    return QString::fromUtf8(value ? value : "");
+}
+
+std::optional<AtspiObjectRef> AtspiBus::Reply::object() const
+{
+    if (!hasSignature(m_message, "(so)"))
+        return std::nullopt;
+    DBusMessageIter iter;
+    dbus_message_iter_init(m_message, &iter);
+    return objectFrom(&iter);
+}
+
+QList<AtspiObjectRef> AtspiBus::Reply::objects() const
+{
+    QList<AtspiObjectRef> result;
+    if (!hasSignature(m_message, "a(so)"))
+        return result;
+    DBusMessageIter iter;
+    dbus_message_iter_init(m_message, &iter);
+    DBusMessageIter elements;
+    dbus_message_iter_recurse(&iter, &elements);
+    while (dbus_message_iter_get_arg_type(&elements) == DBUS_TYPE_STRUCT) {
+        if (const std::optional<AtspiObjectRef> object = objectFrom(&elements))
+            result.append(*object);
+        dbus_message_iter_next(&elements);
+    }
+    return result;
+}
+
+QStringList AtspiBus::Reply::strings() const
+{
+    QStringList result;
+    if (!hasSignature(m_message, "as"))
+        return result;
+    DBusMessageIter iter;
+    dbus_message_iter_init(m_message, &iter);
+    DBusMessageIter elements;
+    dbus_message_iter_recurse(&iter, &elements);
+    while (dbus_message_iter_get_arg_type(&elements) == DBUS_TYPE_STRING) {
+        const char *value = nullptr;
+        dbus_message_iter_get_basic(&elements, &value);
+        result.append(QString::fromUtf8(value));
+        dbus_message_iter_next(&elements);
+    }
+    return result;
+}
+
+std::optional<quint64> AtspiBus::Reply::states() const
+{
+    if (!hasSignature(m_message, "au"))
+        return std::nullopt;
+    DBusMessageIter iter;
+    dbus_message_iter_init(m_message, &iter);
+    DBusMessageIter elements;
+    dbus_message_iter_recurse(&iter, &elements);
+    quint64 mask = 0;
+    for (int word = 0; word < 2 && dbus_message_iter_get_arg_type(&elements) == DBUS_TYPE_UINT32; ++word) {
+        dbus_uint32_t value = 0;
+        dbus_message_iter_get_basic(&elements, &value);
+        mask |= quint64(value) << (32 * word);
+        dbus_message_iter_next(&elements);
+    }
+    return mask;
+}
+
+std::optional<QRect> AtspiBus::Reply::rect() const
+{
+    if (!hasSignature(m_message, "(iiii)"))
+        return std::nullopt;
+    DBusMessageIter iter;
+    dbus_message_iter_init(m_message, &iter);
+    DBusMessageIter fields;
+    dbus_message_iter_recurse(&iter, &fields);
+    dbus_int32_t values[4] = {};
+    for (dbus_int32_t &value : values) {
+        dbus_message_iter_get_basic(&fields, &value);
+        dbus_message_iter_next(&fields);
+    }
+    return QRect(values[0], values[1], values[2], values[3]);
+}
+
+std::optional<QString> AtspiBus::Reply::variantString() const
+{
+    DBusMessageIter value;
+    if (!enterVariant(m_message, DBUS_TYPE_STRING, &value))
+        return std::nullopt;
+    const char *text = nullptr;
+    dbus_message_iter_get_basic(&value, &text);
+    return QString::fromUtf8(text ? text : "");
+}
+
+std::optional<qint32> AtspiBus::Reply::variantInt32() const
+{
+    DBusMessageIter value;
+    if (!enterVariant(m_message, DBUS_TYPE_INT32, &value))
+        return std::nullopt;
+    dbus_int32_t number = 0;
+    dbus_message_iter_get_basic(&value, &number);
+    return number;
+}
+
+std::optional<AtspiObjectRef> AtspiBus::Reply::variantObject() const
+{
+    DBusMessageIter value;
+    if (!enterVariant(m_message, DBUS_TYPE_STRUCT, &value))
+        return std::nullopt;
+    return objectFrom(&value);
+}
+
+AtspiBus::Batch::~Batch()
+{
+    for (DBusPendingCall *pending : m_pending) {
+        if (pending) {
+            dbus_pending_call_cancel(pending);
+            dbus_pending_call_unref(pending);
+        }
+    }
+}
+
+int AtspiBus::Batch::add(DBusMessage *message)
+{
+    DBusPendingCall *pending = nullptr;
+    QByteArray destination;
+    if (message) {
+        destination = QByteArray(dbus_message_get_destination(message));
+        if (m_bus.connect() && !m_bus.isHung(destination) && !m_bus.m_refused.contains(destination)) {
+            if (!dbus_connection_send_with_reply(m_bus.m_connection, message, &pending,
+                                                 int(m_bus.m_callTimeout.count())))
+                pending = nullptr;
+        }
+        dbus_message_unref(message);
+    }
+    m_pending.push_back(pending);
+    m_destinations.push_back(destination);
+    m_replies.emplace_back();
+    return int(m_replies.size()) - 1;
+}
+
+int AtspiBus::Batch::property(const AtspiObjectRef &object, const char *interface, const char *name)
+{
+    DBusMessage *message = methodCall(object.bus, object.path, kPropertiesInterface, "Get");
+    if (message)
+        dbus_message_append_args(message, DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &name,
+                                 DBUS_TYPE_INVALID);
+    return add(message);
+}
+
+int AtspiBus::Batch::children(const AtspiObjectRef &object)
+{
+    return add(methodCall(object.bus, object.path, kAccessibleInterface, "GetChildren"));
+}
+
+int AtspiBus::Batch::role(const AtspiObjectRef &object)
+{
+    return add(methodCall(object.bus, object.path, kAccessibleInterface, "GetRole"));
+}
+
+int AtspiBus::Batch::state(const AtspiObjectRef &object)
+{
+    return add(methodCall(object.bus, object.path, kAccessibleInterface, "GetState"));
+}
+
+int AtspiBus::Batch::interfaces(const AtspiObjectRef &object)
+{
+    return add(methodCall(object.bus, object.path, kAccessibleInterface, "GetInterfaces"));
+}
+
+int AtspiBus::Batch::name(const AtspiObjectRef &object)
+{
+    return property(object, kAccessibleInterface, "Name");
+}
+
+int AtspiBus::Batch::childCount(const AtspiObjectRef &object)
+{
+    return property(object, kAccessibleInterface, "ChildCount");
+}
+
+int AtspiBus::Batch::parent(const AtspiObjectRef &object)
+{
+    return property(object, kAccessibleInterface, "Parent");
+}
+
+int AtspiBus::Batch::keyBinding(const AtspiObjectRef &object)
+{
+    DBusMessage *message = methodCall(object.bus, object.path, kActionInterface, "GetKeyBinding");
+    const dbus_int32_t index = 0;
+    if (message)
+        dbus_message_append_args(message, DBUS_TYPE_INT32, &index, DBUS_TYPE_INVALID);
+    return add(message);
+}
+
+int AtspiBus::Batch::accessibleAtPoint(const AtspiObjectRef &object, QPoint screenPoint)
+{
+    DBusMessage *message = methodCall(object.bus, object.path, kComponentInterface, "GetAccessibleAtPoint");
+    const dbus_int32_t x = screenPoint.x();
+    const dbus_int32_t y = screenPoint.y();
+    if (message)
+        dbus_message_append_args(message, DBUS_TYPE_INT32, &x, DBUS_TYPE_INT32, &y, DBUS_TYPE_UINT32,
+                                 &kScreenCoordinates, DBUS_TYPE_INVALID);
+    return add(message);
+}
+
+int AtspiBus::Batch::extents(const AtspiObjectRef &object)
+{
+    DBusMessage *message = methodCall(object.bus, object.path, kComponentInterface, "GetExtents");
+    if (message)
+        dbus_message_append_args(message, DBUS_TYPE_UINT32, &kScreenCoordinates, DBUS_TYPE_INVALID);
+    return add(message);
+}
+
+int AtspiBus::Batch::applications()
+{
+    return add(methodCall(kRegistryBus, kRootPath, kAccessibleInterface, "GetChildren"));
+}
+
+int AtspiBus::Batch::processId(const QByteArray &busName)
+{
+    DBusMessage *message =
+        methodCall(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, "GetConnectionUnixProcessID");
+    const char *name = busName.constData();
+    if (message && dbus_validate_bus_name(name, nullptr))
+        dbus_message_append_args(message, DBUS_TYPE_STRING, &name, DBUS_TYPE_INVALID);
+    else if (message) {
+        dbus_message_unref(message);
+        message = nullptr;
+    }
+    return add(message);
+}
+
+void AtspiBus::Batch::wait()
+{
+    if (m_bus.m_connection)
+        dbus_connection_flush(m_bus.m_connection);
+    for (size_t i = 0; i < m_pending.size(); ++i) {
+        DBusPendingCall *pending = std::exchange(m_pending[i], nullptr);
+        if (!pending)
+            continue;
+        dbus_pending_call_block(pending);
+        DBusMessage *message = dbus_pending_call_steal_reply(pending);
+        dbus_pending_call_unref(pending);
+        if (!message)
+            continue;
+        if (dbus_message_get_type(message) == DBUS_MESSAGE_TYPE_ERROR) {
+            if (dbus_message_is_error(message, DBUS_ERROR_NO_REPLY))
+                m_bus.markHung(m_destinations[i]);
+            dbus_message_unref(message);
+            continue;
+        }
+        m_replies[i] = Reply(message);
+    }
+    m_bus.drain();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/Accessibility.h"
+#include "platform/atspi/AtspiBus.h"
+#include "platform/atspi/AtspiElement.h"
+#include "platform/atspi/AtspiWindowLocator.h"
+
+#include <QSet>
+
+#include <chrono>
+
+/// Answers the accessibility layer's reads from the accessibility bus: attributes of elements and
+/// the element at a point. Lives on the accessibility thread and is used there only.
+class AtspiReader
+{
+public:
+    AtspiReader(qint32 ownPid, std::chrono::milliseconds callTimeout);
+
+    Accessibility::Error read(const AtspiElement &element, const QString &attribute,
+                              Accessibility::Value *value);
+    /// The point is in X screen pixels.
+    Accessibility::Error elementAt(const AtspiElement &element, QPoint point,
+                                   Accessibility::ElementRef *result);
+
+private:
+    using Elements = QList<AtspiElementPtr>;
+    enum Fetch { withStates = 1 };
+
+    std::optional<AtspiObjectRef> applicationRoot(qint32 pid);
+    std::optional<AtspiObjectRef> rootOf(const AtspiElement &element);
+    /// The children of an object with what is read of them; none when they can't be read.
+    std::optional<Elements> children(const AtspiObjectRef &parent, std::optional<quint32> parentRole,
+                                     int fetch);
+    /// Reads what is not yet known of the elements, all in the same round trips.
+    void fetchInfo(const QList<const AtspiElement *> &elements, int fetch);
+    bool ensureInfo(const AtspiElement &element);
+    std::optional<quint32> parentRoleOf(const AtspiElement &element);
+
+    /// The first menu bar under each window of the application, the active window's first.
+    Elements menuBars(const AtspiObjectRef &root, bool firstOnly);
+    std::optional<AtspiObjectRef> menuBarIn(const AtspiObjectRef &window);
+    void collectOpenMenus(const AtspiElementPtr &node, Elements &menus, QSet<QByteArray> &visited, int depth);
+    AtspiElementPtr menuItemAt(const AtspiObjectRef &root, QPoint point);
+    AtspiElementPtr widgetAt(const AtspiObjectRef &root, QPoint point);
+
+    QString role(const AtspiElement &element);
+    std::optional<std::pair<QString, qint64>> commandKey(const AtspiElement &element);
+
+    AtspiBus m_bus;
+    AtspiWindowLocator m_windows;
+    qint32 m_ownPid;
+};
