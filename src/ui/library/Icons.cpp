@@ -1,5 +1,6 @@
 #include "ui/library/Icons.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
@@ -234,6 +235,17 @@ QPainterPath symbolPath(Icons::Symbol symbol, qreal weight)
     return path;
 }
 
+// The boolean operations are costly and every card draws two symbols: build each path once.
+const QPainterPath &cachedPath(Icons::Symbol symbol, qreal weight)
+{
+    static QHash<QPair<int, int>, QPainterPath> cache;
+    const QPair<int, int> key(int(symbol), qRound(weight * 100));
+    auto it = cache.find(key);
+    if (it == cache.end())
+        it = cache.insert(key, symbolPath(symbol, weight));
+    return *it;
+}
+
 }  // namespace
 
 void Icons::paint(QPainter &painter, Symbol symbol, const QRectF &box, const QColor &color, qreal weight)
@@ -249,9 +261,9 @@ void Icons::paint(QPainter &painter, Symbol symbol, const QRectF &box, const QCo
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(color);
-    QPainterPath path = symbolPath(symbol, weight);
-    path.setFillRule(Qt::WindingFill);
-    painter.drawPath(toBox.map(path));
+    // Each path keeps its own fill rule: strokes fill by winding, the results of the boolean
+    // operations (the cut-out check mark and cross) by their holes.
+    painter.drawPath(toBox.map(cachedPath(symbol, weight)));
     painter.restore();
 }
 

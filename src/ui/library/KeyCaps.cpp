@@ -2,8 +2,10 @@
 
 #include "model/Localization.h"
 #include "ui/library/Icons.h"
+#include "ui/library/PaintCache.h"
 #include "ui/library/Theme.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -41,6 +43,19 @@ const QFontMetricsF &capMetrics(bool compact)
     static const QFontMetricsF regular(capFont(false));
     static const QFontMetricsF small(capFont(true));
     return compact ? small : regular;
+}
+
+// Few distinct cap texts exist; measuring each once keeps a grid of cards quick to lay out.
+qreal capTextAdvance(const QString &text, bool compact)
+{
+    static QHash<QString, qreal> widths[2];
+    QHash<QString, qreal> &cache = widths[compact ? 1 : 0];
+    auto it = cache.constFind(text);
+    if (it != cache.cend())
+        return *it;
+    if (cache.size() > 4096)
+        cache.clear();
+    return *cache.insert(text, capMetrics(compact).horizontalAdvance(text));
 }
 
 // The arrow symbol is about as wide as its point size and a little lower.
@@ -107,7 +122,7 @@ QList<KeyCaps::Element> KeyCaps::layout(const QStringList &keys, bool compact)
             size = QSizeF(symbol.width() + 2, symbol.height());
         } else {
             element.text = label(token);
-            size = QSizeF(std::max(m.minWidth, fm.horizontalAdvance(element.text) + 2 * m.padding),
+            size = QSizeF(std::max(m.minWidth, capTextAdvance(element.text, compact) + 2 * m.padding),
                           std::max(m.minHeight, fm.height()));
         }
         element.rect = QRectF(QPointF(x, 0), size);
@@ -143,22 +158,31 @@ void KeyCaps::paint(QPainter &painter, const QList<Element> &elements, QPointF o
     const QColor textColor = Theme::primary(colors);
     const QColor arrowColor = Theme::secondary(colors);
     const QColor outline(255, 255, 255, qRound(0.28 * 255));
+    static PaintCache caps(256);
+    const qreal dpr = PaintCache::devicePixelRatio(painter);
     for (const Element &element : elements) {
-        const QRectF rect = element.rect.translated(origin);
         if (element.isArrow) {
+            const QRectF rect = element.rect.translated(origin);
             Icons::paint(painter, Icons::Symbol::arrowRight, rect.adjusted(1, 0, -1, 0), arrowColor, 1.3);
             continue;
         }
-        // A 1-point drop shadow with a soft edge.
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0, 0, 0, qRound(0.065 * 255)));
-        painter.drawRoundedRect(rect.translated(0, 1), m.radius, m.radius);
-        painter.drawRoundedRect(rect.adjusted(-0.5, 0.5, 0.5, 1.5), m.radius, m.radius);
-        painter.setBrush(capColor);
-        painter.drawRoundedRect(rect, m.radius, m.radius);
-        painter.setPen(QPen(outline, 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(rect, m.radius, m.radius);
+        const QRectF rect(PaintCache::snapped(painter, element.rect.topLeft() + origin), element.rect.size());
+        // The cap with its soft 1-point drop shadow, drawn once per size and colour.
+        const QSizeF pictureSize(rect.width() + 2, rect.height() + 2);
+        const QImage &cap = caps.image({compact, capColor.rgba()}, pictureSize, dpr, [&](QPainter &p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            const QRectF shape(1, 0, rect.width(), rect.height());
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, qRound(0.065 * 255)));
+            p.drawRoundedRect(shape.translated(0, 1), m.radius, m.radius);
+            p.drawRoundedRect(shape.adjusted(-0.5, 0.5, 0.5, 1.5), m.radius, m.radius);
+            p.setBrush(capColor);
+            p.drawRoundedRect(shape, m.radius, m.radius);
+            p.setPen(QPen(outline, 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawRoundedRect(shape, m.radius, m.radius);
+        });
+        painter.drawImage(rect.topLeft() - QPointF(1, 0), cap);
         painter.setPen(textColor);
         painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, element.text);
     }

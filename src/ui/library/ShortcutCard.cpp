@@ -1,6 +1,7 @@
 #include "ui/library/ShortcutCard.h"
 
 #include "model/Localization.h"
+#include "ui/library/PaintCache.h"
 #include "ui/library/Theme.h"
 
 #include <QHash>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -45,50 +47,70 @@ bool isSingleLineText(const QString &text)
 }
 
 // Word-wrapped lines, breaking inside a word only when it alone is wider than the line. With
-// maxLines the last kept line carries an ellipsis when text was left over.
+// maxLines the last kept line carries an ellipsis when text was left over. The text is shaped
+// once: the last allowed line takes all the rest unwrapped and is cut where the ellipsis fits.
 QStringList wrapLines(const QString &text, const QFont &font, const QFontMetricsF &metrics, qreal width,
                       int maxLines)
 {
-    if (isSingleLineText(text) && metrics.horizontalAdvance(text) <= width)
-        return {text};
+    if (text.isEmpty())
+        return {QString()};
     QString prepared = text;
-    prepared.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    prepared.replace(u'\n', QChar::LineSeparator);
-    prepared.replace(u'\r', QChar::LineSeparator);
-    prepared.replace(u'\t', u' ');
-    QTextLayout layout(prepared, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    struct Span
-    {
-        int start;
-        int length;
-    };
-    std::vector<Span> spans;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        spans.push_back({line.textStart(), line.textLength()});
+    if (!isSingleLineText(prepared)) {
+        prepared.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        prepared.replace(u'\n', QChar::LineSeparator);
+        prepared.replace(u'\r', QChar::LineSeparator);
+        prepared.replace(u'\t', u' ');
     }
-    layout.endLayout();
-
-    auto clean = [](QString s) {
+    auto clean = [&prepared](int from, int to) {
+        QString s = prepared.mid(from, to - from);
         s.replace(QChar::LineSeparator, u' ');
         s.replace(QChar::ParagraphSeparator, u' ');
         return s.trimmed();
     };
+    QTextLayout layout(prepared, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
     QStringList lines;
-    const int kept = maxLines > 0 ? std::min<int>(maxLines, int(spans.size())) : int(spans.size());
-    for (int i = 0; i < kept; ++i)
-        lines.append(clean(prepared.mid(spans[i].start, spans[i].length)));
-    if (maxLines > 0 && int(spans.size()) > maxLines) {
-        const QString rest = clean(prepared.mid(spans[maxLines - 1].start));
-        lines.last() = metrics.elidedText(rest, Qt::ElideRight, width);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        const bool lastAllowed = maxLines > 0 && lines.size() == maxLines - 1;
+        if (!lastAllowed) {
+            line.setLineWidth(width);
+            lines.append(clean(line.textStart(), line.textStart() + line.textLength()));
+            continue;
+        }
+        line.setLineWidth(1e6);
+        const int start = line.textStart();
+        const int end = start + line.textLength();
+        if (line.naturalTextWidth() <= width && end >= prepared.size()) {
+            lines.append(clean(start, end));
+            break;
+        }
+        const QString ellipsis(QChar(0x2026));
+        const qreal room = width - metrics.horizontalAdvance(ellipsis);
+        int cut = line.xToCursor(room, QTextLine::CursorBetweenCharacters);
+        while (cut > start && line.cursorToX(cut) > room)
+            cut = layout.previousCursorPosition(cut);
+        lines.append(clean(start, std::min(cut, end)) + ellipsis);
+        break;
     }
+    layout.endLayout();
     if (lines.isEmpty())
         lines.append(QString());
     return lines;
+}
+
+// Headers repeat (a category with one application): their widths are measured once.
+qreal headerAdvance(const QString &header, const QFontMetricsF &metrics)
+{
+    static QHash<QString, qreal> widths;
+    auto it = widths.constFind(header);
+    if (it != widths.cend())
+        return *it;
+    if (widths.size() > 4096)
+        widths.clear();
+    return *widths.insert(header, metrics.horizontalAdvance(header));
 }
 
 qreal linesHeight(int count, const QFontMetricsF &metrics)
@@ -175,32 +197,66 @@ const ShadowSource &shadowSource(qreal blurRadius, qreal dpr)
     return *cache.insert(key, source);
 }
 
+// The shadow of a card of this size, as a nine-patch of the blurred square stretched once.
+const QImage &shadowImage(QSizeF cardSize, qreal blurRadius, qreal dpr)
+{
+    struct Key
+    {
+        int w, h, blur, dpr;
+        bool operator==(const Key &) const = default;
+    };
+    struct KeyHash
+    {
+        size_t operator()(const Key &k) const { return qHashMulti(0, k.w, k.h, k.blur, k.dpr); }
+    };
+    static std::unordered_map<Key, QImage, KeyHash> cache;
+    const Key key{qRound(cardSize.width() * 4), qRound(cardSize.height() * 4), qRound(blurRadius * 10),
+                  qRound(dpr * 100)};
+    if (auto it = cache.find(key); it != cache.end())
+        return it->second;
+    // Card sizes change with the window's width; keep the few of the current layout.
+    if (cache.size() > 48)
+        cache.clear();
+
+    const ShadowSource &source = shadowSource(blurRadius, dpr);
+    const QSizeF size(cardSize.width() + 2 * source.extent, cardSize.height() + 2 * source.extent);
+    QImage image(qCeil(size.width() * dpr), qCeil(size.height() * dpr), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF target(QPointF(0, 0), size);
+        const qreal m = source.margin;
+        const qreal s = source.image.width() / dpr;
+        const qreal xs[] = {0, m, s - m, s};
+        const qreal ys[] = {0, m, s - m, s};
+        const qreal xt[] = {target.left(), target.left() + m, target.right() - m, target.right()};
+        const qreal yt[] = {target.top(), target.top() + m, target.bottom() - m, target.bottom()};
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                const QRectF to(QPointF(xt[col], yt[row]), QPointF(xt[col + 1], yt[row + 1]));
+                const QRectF from(QPointF(xs[col] * dpr, ys[row] * dpr),
+                                  QPointF(xs[col + 1] * dpr, ys[row + 1] * dpr));
+                if (to.width() > 0 && to.height() > 0)
+                    painter.drawImage(to, source.image, from);
+            }
+        }
+    }
+    return cache.emplace(key, image).first->second;
+}
+
 void paintShadow(QPainter &painter, const QRectF &card, qreal blurRadius, qreal dy, qreal opacity)
 {
     if (opacity <= 0)
         return;
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const ShadowSource &source = shadowSource(blurRadius, dpr);
-    const QRectF target =
-        card.translated(0, dy).adjusted(-source.extent, -source.extent, source.extent, source.extent);
-    const qreal m = source.margin;
-    const qreal s = source.image.width() / dpr;
-    const qreal xs[] = {0, m, s - m, s};
-    const qreal ys[] = {0, m, s - m, s};
-    const qreal xt[] = {target.left(), target.left() + m, target.right() - m, target.right()};
-    const qreal yt[] = {target.top(), target.top() + m, target.bottom() - m, target.bottom()};
+    const qreal extent = shadowSource(blurRadius, dpr).extent;
+    const QImage &image = shadowImage(card.size(), blurRadius, dpr);
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col) {
-            const QRectF to(QPointF(xt[col], yt[row]), QPointF(xt[col + 1], yt[row + 1]));
-            const QRectF from(QPointF(xs[col] * dpr, ys[row] * dpr),
-                              QPointF(xs[col + 1] * dpr, ys[row + 1] * dpr));
-            if (to.width() > 0 && to.height() > 0)
-                painter.drawImage(to, source.image, from);
-        }
-    }
+    // Whole points: the soft shadow needs no sub-pixel placement, and a plain blit is fast.
+    painter.drawImage(QPointF(std::round(card.left() - extent), std::round(card.top() + dy - extent)), image);
     painter.restore();
 }
 
@@ -277,7 +333,9 @@ ShortcutCard::Layout ShortcutCard::layout(const Shortcut &shortcut, qreal width)
     QString header = headerText(shortcut);
     if (!isSingleLineText(header))
         header = header.simplified();
-    result.header = f.captionMetrics.elidedText(header, Qt::ElideRight, textWidth);
+    result.header = headerAdvance(header, f.captionMetrics) <= textWidth
+                        ? header
+                        : f.captionMetrics.elidedText(header, Qt::ElideRight, textWidth);
     result.headerRect =
         QRectF(textLeft, headerMid - f.captionMetrics.height() / 2, textWidth, f.captionMetrics.height());
 
@@ -302,29 +360,46 @@ void ShortcutCard::paint(QPainter &painter, const Layout &layout, QPointF topLef
                          const QWidget *colors)
 {
     const Fonts &f = fonts();
-    const QRectF card(topLeft, QSizeF(layout.width, layout.height));
     const qreal hover = state.hover;
     const qreal hoverClamped = std::clamp<qreal>(hover, 0, 1);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     if (hover != 0) {
+        const QPointF centre = topLeft + QPointF(layout.width / 2, layout.height / 2);
         const qreal scale = 1 + (kHoverScale - 1) * hover;
-        painter.translate(card.center());
+        painter.translate(centre);
         painter.scale(scale, scale);
-        painter.translate(-card.center());
+        painter.translate(-centre);
     }
-    // The two shadows cross-fade as the hover eases in.
-    paintShadow(painter, card, 4, 2, 0.05 * (1 - hoverClamped));
-    paintShadow(painter, card, 8, 3, 0.10 * hoverClamped);
-
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::controlBackground(colors));
-    painter.drawRoundedRect(card, kCornerRadius, kCornerRadius);
+    topLeft = PaintCache::snapped(painter, topLeft);
+    const QRectF card(topLeft, QSizeF(layout.width, layout.height));
+    const QColor fill = Theme::controlBackground(colors);
     QColor outline = Theme::primary(colors);
     outline.setAlphaF(float(0.09 + 0.07 * hoverClamped));
-    painter.setPen(QPen(outline, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRoundedRect(card, kCornerRadius, kCornerRadius);
+    auto drawSurface = [&](QPainter &p, const QRectF &shape) {
+        p.setRenderHint(QPainter::Antialiasing);
+        // The two shadows cross-fade as the hover eases in.
+        paintShadow(p, shape, 4, 2, 0.05 * (1 - hoverClamped));
+        paintShadow(p, shape, 8, 3, 0.10 * hoverClamped);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(shape, kCornerRadius, kCornerRadius);
+        p.setPen(QPen(outline, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(shape, kCornerRadius, kCornerRadius);
+    };
+    if (hover == 0 || hover == 1) {
+        // At rest the surface is one of two pictures per card size, drawn once (the drawing group).
+        static PaintCache surfaces(64);
+        const QMarginsF room = outerMargins();
+        const QSizeF pictureSize = card.size().grownBy(room);
+        const QImage &surface = surfaces.image(
+            {hover == 1, fill.rgba(), outline.rgba()}, pictureSize, PaintCache::devicePixelRatio(painter),
+            [&](QPainter &p) { drawSurface(p, QRectF(QPointF(room.left(), room.top()), card.size())); });
+        painter.drawImage(card.topLeft() - QPointF(room.left(), room.top()), surface);
+    } else {
+        drawSurface(painter, card);
+    }
 
     painter.translate(topLeft);
     const QColor secondary = Theme::secondary(colors);

@@ -29,6 +29,7 @@ ShortcutGrid::ShortcutGrid(QWidget *parent) : QAbstractScrollArea(parent)
     // The category names and the "Space" cap change with the language even for the same records.
     connect(&Localization::shared(), &Localization::languageChanged, this, [this] {
         m_layoutCache.clear();
+        m_previousLayoutCache.clear();
         relayout();
     });
 }
@@ -115,8 +116,12 @@ void ShortcutGrid::relayout()
     const qreal available = std::max<qreal>(1, viewportWidth - 2 * kPadding);
     m_columnWidth = std::max<qreal>(1, (available - kSpacing * (m_columns - 1)) / m_columns);
     if (m_columnWidth != m_cacheWidth) {
-        m_layoutCache.clear();
-        m_cacheWidth = m_columnWidth;
+        std::swap(m_layoutCache, m_previousLayoutCache);
+        std::swap(m_cacheWidth, m_previousCacheWidth);
+        if (m_columnWidth != m_cacheWidth) {
+            m_layoutCache.clear();
+            m_cacheWidth = m_columnWidth;
+        }
     }
     placeCards();
 }

@@ -96,8 +96,12 @@ private:
     qreal m_columnWidth = kMinColumnWidth;
     qreal m_contentHeight = 0;
 
+    /// Layouts by id, for the current column width and the one before it (the scroll bar comes
+    /// and goes as the list grows and shrinks, and with it the width).
     QHash<QString, CachedLayout> m_layoutCache;
     qreal m_cacheWidth = -1;
+    QHash<QString, CachedLayout> m_previousLayoutCache;
+    qreal m_previousCacheWidth = -1;
     qint64 m_layoutsMade = 0;
     bool m_layoutPending = false;
 

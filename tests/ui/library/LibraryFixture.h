@@ -20,8 +20,12 @@ struct LibraryFixture
     FakeRandom random;
     std::unique_ptr<AppModel> model;
 
-    LibraryFixture()
+    /// customShortcuts are in the store before the model loads, as after a restart.
+    explicit LibraryFixture(const QList<Shortcut> &customShortcuts = {})
     {
+        if (!customShortcuts.isEmpty())
+            preferences.seed(QString::fromLatin1(AppModel::kCustomShortcutsKey),
+                             Shortcut::arrayToJson(customShortcuts));
         model = std::make_unique<AppModel>(
             AppModel::Services{preferences, workspace, loginItems, {}, clock, random});
     }

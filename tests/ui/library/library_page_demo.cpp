@@ -57,15 +57,15 @@ int main(int argc, char **argv)
     parser.process(app);
     LibraryFixture::setLanguage(parser.value("lang") == u"cs" ? AppLanguage::cs : AppLanguage::en);
 
-    LibraryFixture fixture;
-    AppModel &model = *fixture.model;
-    const int extra = parser.value("extra").toInt();
-    for (int i = 0; i < extra; ++i) {
-        model.addCustom(Shortcut(
-            QStringLiteral("custom-%1").arg(i), QStringLiteral("Custom action %1").arg(i),
-            {QStringLiteral("⌃"), QStringLiteral("⌥"), QString::number(i % 10)}, Shortcut::Category::profi,
-            {QStringLiteral("Demo & Co")}, QStringLiteral("A custom shortcut made for the demo.")));
+    QList<Shortcut> extra;
+    for (int i = 0; i < parser.value("extra").toInt(); ++i) {
+        extra.append(Shortcut(QStringLiteral("custom-%1").arg(i), QStringLiteral("Custom action %1").arg(i),
+                              {QStringLiteral("⌃"), QStringLiteral("⌥"), QString::number(i % 10)},
+                              Shortcut::Category::profi, {QStringLiteral("Demo & Co")},
+                              QStringLiteral("A custom shortcut made for the demo.")));
     }
+    LibraryFixture fixture(extra);
+    AppModel &model = *fixture.model;
 
     AppBackdrop window;
     window.setWindowTitle(QStringLiteral("Kavrino library page"));
