@@ -11,7 +11,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -23,11 +22,17 @@
 // Xlib names an event type like Qt does.
 #undef Expose
 
+#include <xcb/xcb.h>
+
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
+#include <thread>
 
 namespace {
 
@@ -168,17 +173,24 @@ int main(int argc, char **argv)
         XFlush(display);
     };
 
-    // The server's own word that the panel is mapped, on the connection that injects the keys.
-    std::optional<double> mappedAtMs;
-    QSocketNotifier xEvents(ConnectionNumber(display), QSocketNotifier::Read);
-    QObject::connect(&xEvents, &QSocketNotifier::activated, [&] {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == MapNotify && !mappedAtMs)
-                mappedAtMs = nowMs();
-        }
-    });
+    // The server's own word that the panel is mapped, read on a thread of its own so that the
+    // main thread's work after the mapping does not count.
+    std::atomic<double> mappedAtMs{-1};
+    std::unique_ptr<std::thread> mapWatcher;
+    xcb_connection_t *watchConnection = nullptr;
+    const auto watchMapping = [&](xcb_window_t panel) {
+        watchConnection = xcb_connect(nullptr, nullptr);
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(watchConnection, panel, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(watchConnection);
+        mapWatcher = std::make_unique<std::thread>([&mappedAtMs, c = watchConnection] {
+            while (xcb_generic_event_t *event = xcb_wait_for_event(c)) {
+                if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
+                    mappedAtMs = nowMs();
+                std::free(event);
+            }
+        });
+    };
 
     Figures toShow, toMapped, toExposed;
     std::optional<double> coldShow, coldExposed;
@@ -186,7 +198,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < kRounds; ++round) {
         events.holdStartedAtMs.reset();
         watcher.reset();
-        mappedAtMs.reset();
+        mappedAtMs = -1;
         key(control, true);
         key(alt, true);
         if (!waitFor([&] { return watcher.exposedAtMs.has_value(); }, 3000)) {
@@ -201,14 +213,12 @@ int main(int argc, char **argv)
             } else {
                 toShow.ms.append(*watcher.shownAtMs - mark);
                 toExposed.ms.append(*watcher.exposedAtMs - mark);
-                if (waitFor([&] { return mappedAtMs.has_value(); }, 1000))
-                    toMapped.ms.append(*mappedAtMs - mark);
+                if (waitFor([&] { return mappedAtMs >= 0; }, 1000))
+                    toMapped.ms.append(mappedAtMs - mark);
             }
         }
-        if (round == 0) {
-            XSelectInput(display, Window(ContextOverlay::panel()->winId()), StructureNotifyMask);
-            XFlush(display);
-        }
+        if (round == 0)
+            watchMapping(xcb_window_t(ContextOverlay::panel()->winId()));
         key(alt, false);
         key(control, false);
         if (!waitFor([&] { return watcher.hiddenAtMs.has_value(); }, 3000)) {
@@ -243,6 +253,10 @@ int main(int argc, char **argv)
         double(idle.elapsed()) / 1e3, std::max(0, wakeups - 1), cpuMs() - cpuBefore);
 
     XCloseDisplay(display);
+    // Ends the watcher's wait.
+    shutdown(xcb_get_file_descriptor(watchConnection), SHUT_RDWR);
+    mapWatcher->join();
+    xcb_disconnect(watchConnection);
     fixture.terminate();
     fixture.waitForFinished(5000);
     return 0;

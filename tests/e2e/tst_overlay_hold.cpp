@@ -244,7 +244,7 @@ private slots:
 
         Program overlay(QStringLiteral(OVERLAY_APP_PATH), {});
         QVERIFY(overlay.waitForLine("ready"));
-        // The model learns the active application in a later turn of its event loop.
+        // Let the program settle: its monitor selects the key events asynchronously.
         QTest::qWait(300);
 
         // Let go before 350 ms: nothing shows.
