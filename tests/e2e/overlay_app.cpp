@@ -7,30 +7,14 @@
 #include "app/HoldToShowObserver.h"
 #include "app/MainWindow.h"
 #include "model/Localization.h"
+#include "platform/Accessibility.h"
 #include "platform/x11/X11OverlayWindowSupport.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
 #include <QWidget>
 
 #include <cstdio>
-
-namespace {
-
-// Accessibility is on when the session's accessibility bus says so.
-bool accessibilityEnabled()
-{
-    QDBusInterface status(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                          QStringLiteral("org.freedesktop.DBus.Properties"), QDBusConnection::sessionBus());
-    const QDBusReply<QVariant> reply =
-        status.call(QStringLiteral("Get"), QStringLiteral("org.a11y.Status"), QStringLiteral("IsEnabled"));
-    return reply.isValid() && reply.value().toBool();
-}
-
-}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -52,7 +36,9 @@ int main(int argc, char **argv)
     ContextOverlay::model = &services.model();
     MainWindow::model = &services.model();
 
-    HoldToShowObserver observer(services.eventMonitor(), accessibilityEnabled);
+    Accessibility &accessibility = services.accessibility();
+    HoldToShowObserver observer(services.eventMonitor(),
+                                [&accessibility] { return accessibility.isProcessTrusted(); });
     observer.start();
 
     QWidget window;
