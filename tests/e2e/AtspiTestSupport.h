@@ -5,6 +5,7 @@
 #include "app/MenuShortcutImporter.h"
 #include "platform/Accessibility.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSemaphore>
 #include <QTest>
@@ -64,6 +65,29 @@ inline std::unique_ptr<QProcess> startReadable(
         QTest::qWait(100);
     }
     return nullptr;
+}
+
+/// Runs xdotool to its end while our event loop keeps turning, as it would for a user's input.
+inline bool xdotool(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral("xdotool"), arguments);
+    if (!process.waitForStarted(10000))
+        return false;
+    const QDeadlineTimer deadline(30000);
+    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
+        QTest::qWait(5);
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+inline bool onTestDesktop()
+{
+    return !qEnvironmentVariableIsEmpty("KAVRINO_TEST_DESKTOP") && !qEnvironmentVariableIsEmpty("DISPLAY");
 }
 
 inline void stop(QProcess &process)

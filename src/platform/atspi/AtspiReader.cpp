@@ -105,6 +105,11 @@ Error AtspiReader::read(const AtspiElement &element, const QString &attribute, A
                 return Error::cannotComplete;
             found = children(*root, ATSPI_ROLE_APPLICATION, 0);
         } else if (isNode) {
+            // Most elements of a menu are leaves; their count came with the rest of their info.
+            if (element.info && element.info->childCount == 0) {
+                *value = QList<Accessibility::ElementRef>();
+                return Error::success;
+            }
             const std::optional<quint32> role =
                 element.info ? std::optional<quint32>(element.info->role) : std::nullopt;
             found = children(element.object(), role, 0);
