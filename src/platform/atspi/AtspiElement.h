@@ -10,7 +10,8 @@ struct AtspiElementInfo
 {
     quint32 role = 0;
     QString name;
-    qint32 childCount = 0;
+    /// None when the application didn't say.
+    std::optional<qint32> childCount;
     /// The binding of its first action; none when it has no actions.
     std::optional<QString> keyBinding;
     std::optional<quint64> states;

@@ -302,7 +302,8 @@ void AtspiReader::fetchInfo(const QList<const AtspiElement *> &elements, int fet
             AtspiElementInfo info;
             info.role = *role;
             info.name = batch.reply(entry.name).variantString().value_or(QString());
-            info.childCount = qMax(0, batch.reply(entry.childCount).variantInt32().value_or(0));
+            if (const std::optional<qint32> count = batch.reply(entry.childCount).variantInt32())
+                info.childCount = qMax(0, *count);
             element->info = info;
             // Disabled GTK items report no actions, yet still give their accelerator: ask whoever
             // has the interface.
@@ -433,7 +434,7 @@ void AtspiReader::collectOpenMenus(const AtspiElementPtr &node, Elements &menus,
         if (isMenuRole(kid->info->role) && hasState(*kid->info, ATSPI_STATE_SHOWING)) {
             menus.append(kid);
             collectOpenMenus(kid, menus, visited, depth + 1);
-        } else if (isMenuItemRole(kid->info->role) && kid->info->childCount > 0) {
+        } else if (isMenuItemRole(kid->info->role) && kid->info->childCount.value_or(1) > 0) {
             collectOpenMenus(kid, menus, visited, depth + 1);
         }
     }
@@ -541,7 +542,7 @@ std::optional<std::pair<QString, qint64>> AtspiReader::commandKey(const AtspiEle
 {
     const AtspiElementInfo &info = *element.info;
     // An item that opens a submenu carries its mnemonic, never a shortcut.
-    if (info.childCount > 0 || info.role == ATSPI_ROLE_MENU || !info.keyBinding)
+    if (info.childCount.value_or(0) > 0 || info.role == ATSPI_ROLE_MENU || !info.keyBinding)
         return std::nullopt;
     const std::optional<KeyBindingParser::CommandKey> key =
         KeyBindingParser::parse(*info.keyBinding, info.name);
