@@ -1,7 +1,10 @@
 #include "app/AppServices.h"
 
+#include "app/AccessibilityMenuImportService.h"
+#include "app/QtFileDialogs.h"
 #include "model/AppModel.h"
 #include "platform/Preferences.h"
+#include "platform/atspi/AtspiAccessibility.h"
 #include "platform/x11/X11Services.h"
 #include "platform/xdg/SystemClock.h"
 #include "platform/xdg/SystemRandomSource.h"
@@ -13,7 +16,10 @@ AppServices::AppServices()
     : m_desktop(std::make_unique<X11Services>()),
       m_loginItems(std::make_unique<XdgLoginItems>(QCoreApplication::applicationFilePath())),
       m_clock(std::make_unique<SystemClock>()),
-      m_random(std::make_unique<SystemRandomSource>())
+      m_random(std::make_unique<SystemRandomSource>()),
+      m_accessibility(std::make_unique<AtspiAccessibility>()),
+      m_menuImport(std::make_unique<AccessibilityMenuImportService>(*m_accessibility)),
+      m_fileDialogs(std::make_unique<QtFileDialogs>())
 {}
 
 // The model goes first: it holds references to every service.
@@ -26,7 +32,8 @@ AppModel &AppServices::model()
 {
     if (!m_model) {
         m_model = std::make_unique<AppModel>(AppModel::Services{preferences(), workspace(), loginItems(),
-                                                                clickObserverFactory(), *m_clock, *m_random});
+                                                                clickObserverFactory(), *m_clock, *m_random,
+                                                                m_menuImport.get()});
     }
     return *m_model;
 }
@@ -54,6 +61,16 @@ HotKeyRegistrar &AppServices::hotKeyRegistrar()
 LoginItems &AppServices::loginItems()
 {
     return *m_loginItems;
+}
+
+Accessibility &AppServices::accessibility()
+{
+    return *m_accessibility;
+}
+
+FileDialogs &AppServices::fileDialogs()
+{
+    return *m_fileDialogs;
 }
 
 MenuClickObserverFactory AppServices::clickObserverFactory()

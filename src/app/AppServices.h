@@ -4,11 +4,16 @@
 
 #include <memory>
 
+class Accessibility;
+class AccessibilityMenuImportService;
 class AppModel;
+class AtspiAccessibility;
+class FileDialogs;
 class GlobalEventMonitor;
 class HotKeyRegistrar;
 class LoginItems;
 class Preferences;
+class QtFileDialogs;
 class Workspace;
 class X11Services;
 class XdgLoginItems;
@@ -35,6 +40,9 @@ public:
     GlobalEventMonitor &eventMonitor();
     HotKeyRegistrar &hotKeyRegistrar();
     LoginItems &loginItems();
+    Accessibility &accessibility();
+    /// The save and open dialogs of the backup.
+    FileDialogs &fileDialogs();
 
 private:
     /// Hook for the smart-suggestion click observer: the factory that makes a
@@ -46,5 +54,8 @@ private:
     std::unique_ptr<XdgLoginItems> m_loginItems;
     std::unique_ptr<SystemClock> m_clock;
     std::unique_ptr<SystemRandomSource> m_random;
+    std::unique_ptr<AtspiAccessibility> m_accessibility;
+    std::unique_ptr<AccessibilityMenuImportService> m_menuImport;
+    std::unique_ptr<QtFileDialogs> m_fileDialogs;
     std::unique_ptr<AppModel> m_model;
 };

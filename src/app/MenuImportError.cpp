@@ -1,37 +1,40 @@
 #include "app/MenuImportError.h"
 
-#include "model/Localization.h"
-
+#include <QByteArray>
 #include <QHashFunctions>
 
-namespace {
+#include <array>
 
-struct Texts
+// The texts are those the imports show for the same failures.
+MenuImportService::Failure MenuImportError::failure() const
 {
-    const char *english;
-    const char16_t *czech;
-};
-
-constexpr Texts kTexts[] = {
-    {"To import, allow Kavrino Accessibility access in System Settings.",
-     u"Pro import povolte Kavrino Zpřístupnění v Nastavení systému."},
-    {"Couldn't read the active app. Switch to it and try importing again.",
-     u"Aktivní aplikaci se nepodařilo načíst. Přepněte do ní a zkuste import znovu."},
-    {"The active app's menu is unavailable or contains no shortcuts.",
-     u"Menu aktivní aplikace není dostupné nebo neobsahuje zkratky."},
-};
-
-}  // namespace
+    switch (m_code) {
+        case MenuImportError::permission:
+            return MenuImportService::Failure::permission;
+        case MenuImportError::application:
+            return MenuImportService::Failure::application;
+        case MenuImportError::menu:
+            break;
+    }
+    return MenuImportService::Failure::menu;
+}
 
 QString MenuImportError::errorDescription() const
 {
-    const Texts &texts = kTexts[m_code];
-    return tr2(QString::fromUtf8(texts.english), QString::fromUtf16(texts.czech));
+    return MenuImportService::failureDescription(failure());
 }
 
 const char *MenuImportError::what() const noexcept
 {
-    return kTexts[m_code].english;
+    static const std::array<QByteArray, 3> english = [] {
+        std::array<QByteArray, 3> texts;
+        for (const Code code : {permission, application, menu})
+            texts[code] =
+                MenuImportService::failureDescription(MenuImportError(code).failure(), AppLanguage::en)
+                    .toUtf8();
+        return texts;
+    }();
+    return english[m_code].constData();
 }
 
 size_t qHash(const MenuImportError &error, size_t seed) noexcept

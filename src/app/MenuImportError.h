@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/MenuImportService.h"
+
 #include <QString>
 
 #include <exception>
@@ -13,6 +15,8 @@ public:
     MenuImportError(Code code) : m_code(code) {}
 
     Code code() const { return m_code; }
+    /// The same failure as the menu imports name it.
+    MenuImportService::Failure failure() const;
     /// The text to show, in the UI language current now.
     QString errorDescription() const;
     /// The English text.

@@ -8,6 +8,9 @@
 #include "platform/RandomSource.h"
 #include "platform/Workspace.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QVariantMap>
 
@@ -15,6 +18,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -115,7 +119,38 @@ std::array<const QList<Shortcut> *, 2> inLibraryOrder(const QList<Shortcut> &cus
     return {&builtInLibrary(), &customShortcuts};
 }
 
+// An imported record is new unless a shortcut with this key exists. Lower-casing follows the
+// Unicode default mapping whatever the locale; the keys count in their written order.
+QString duplicateKey(const Shortcut &shortcut)
+{
+    return normalizedText(shortcut.title().toLower()) + shortcut.keys().join(QString());
+}
+
+// The records whose keys are not known; the set is not extended while scanning, so equal records
+// of one result all stay.
+QList<Shortcut> newRecords(const QList<Shortcut> &records, const QSet<QString> &known)
+{
+    QList<Shortcut> fresh;
+    for (const Shortcut &record : records) {
+        if (!known.contains(duplicateKey(record)))
+            fresh.append(record);
+    }
+    return fresh;
+}
+
+constexpr const char *kBackupShortcutsMember = "customShortcuts";
+constexpr const char *kBackupFavoritesMember = "favorites";
+
 }  // namespace
+
+struct AppModel::AllAppsImport
+{
+    QList<RunningApplication> applications;
+    qsizetype next = 0;
+    QList<Shortcut> gathered;
+    QSet<QString> gatheredKeys;
+    int contributingApplications = 0;
+};
 
 AppModel::AppModel(Services services, QObject *parent)
     : QObject(parent),
@@ -123,7 +158,8 @@ AppModel::AppModel(Services services, QObject *parent)
       m_workspace(services.workspace),
       m_loginItems(services.loginItems),
       m_clock(services.clock),
-      m_random(services.random)
+      m_random(services.random),
+      m_menuImport(services.menuImport)
 {
     // Name and pid from one query, so that they always belong to the same application.
     const std::optional<RunningApplication> frontmost = m_workspace.frontmostApplication();
@@ -678,4 +714,211 @@ void AppModel::saveUsageCounts()
 void AppModel::savePracticeStats()
 {
     m_preferences.setObject(keyName(kPracticeStatsKey), PracticeStat::dictionaryToJson(m_practiceStats));
+}
+
+QSet<QString> AppModel::libraryDuplicateKeys() const
+{
+    QSet<QString> keys;
+    for (const QList<Shortcut> *list : inLibraryOrder(m_customShortcuts)) {
+        for (const Shortcut &shortcut : *list)
+            keys.insert(duplicateKey(shortcut));
+    }
+    return keys;
+}
+
+void AppModel::appendCustomShortcuts(const QList<Shortcut> &shortcuts)
+{
+    // An append notifies even when there is nothing to append.
+    m_customShortcuts.append(shortcuts);
+    saveCustomShortcuts();
+    emit customShortcutsChanged();
+    emit resultsChanged();
+}
+
+void AppModel::importFrontmostMenu()
+{
+    setImporting(true);
+    if (!m_activeAppPID) {
+        setImportMessage(MenuImportService::failureDescription(MenuImportService::Failure::application));
+        setImporting(false);
+        return;
+    }
+    if (!m_menuImport) {
+        frontmostMenuRead(m_activeApp, MenuImportService::Failure::permission);
+        return;
+    }
+    const QString appName = m_activeApp;
+    m_menuImport->read(
+        *m_activeAppPID, appName, this,
+        [this, appName](const MenuImportService::Result &result) { frontmostMenuRead(appName, result); });
+}
+
+void AppModel::frontmostMenuRead(const QString &appName, const MenuImportService::Result &result)
+{
+    if (const auto *failure = std::get_if<MenuImportService::Failure>(&result)) {
+        setImportMessage(MenuImportService::failureDescription(*failure));
+        setImporting(false);
+        return;
+    }
+    const QList<Shortcut> fresh = newRecords(std::get<QList<Shortcut>>(result), libraryDuplicateKeys());
+    appendCustomShortcuts(fresh);
+    // Named as read: the application the records came from, even if another became active since.
+    const QString count = QString::number(fresh.size());
+    setImportMessage(fresh.isEmpty() ? tr2(QStringLiteral("No new shortcuts were found in the menu."),
+                                           QStringLiteral("V menu nebyly nalezeny žádné nové zkratky."))
+                                     : tr2(QStringLiteral("Imported ") + count +
+                                               QStringLiteral(" shortcuts from ") + appName + u'.',
+                                           QStringLiteral("Importováno ") + count +
+                                               QStringLiteral(" zkratek z aplikace ") + appName + u'.'));
+    setImporting(false);
+}
+
+void AppModel::importAllRunningApps()
+{
+    if (!m_menuImport || !m_menuImport->isProcessTrusted()) {
+        setImportMessage(MenuImportService::failureDescription(MenuImportService::Failure::permission));
+        if (m_menuImport)
+            m_menuImport->promptForTrust();
+        return;
+    }
+    setImporting(true);
+
+    auto walk = std::make_shared<AllAppsImport>();
+    const qint32 ownPid = m_workspace.ownPid();
+    for (const RunningApplication &application : m_workspace.runningApplications()) {
+        if (application.regular && application.pid != ownPid)
+            walk->applications.append(application);
+    }
+    if (walk->applications.isEmpty()) {
+        setImportMessage(tr2(QStringLiteral("No running apps found to import from."),
+                             QStringLiteral("Nenašel jsem žádné spuštěné aplikace k importu.")));
+        endAllAppsImport();
+        return;
+    }
+    readNextApplication(walk);
+}
+
+void AppModel::readNextApplication(const std::shared_ptr<AllAppsImport> &walk)
+{
+    const int total = int(walk->applications.size());
+    while (walk->next < walk->applications.size()) {
+        const qsizetype index = walk->next++;
+        // Every application counts, also those skipped.
+        setImportProgress(ImportProgress{int(index) + 1, total});
+        const RunningApplication &application = walk->applications.at(index);
+        if (application.name.isEmpty())
+            continue;
+        // One at a time: the next read is asked for only when this one has answered.
+        m_menuImport->read(
+            application.pid, application.name, this,
+            [this, walk](const MenuImportService::Result &result) { applicationMenuRead(walk, result); });
+        return;
+    }
+    finishAllAppsImport(*walk);
+}
+
+void AppModel::applicationMenuRead(const std::shared_ptr<AllAppsImport> &walk,
+                                   const MenuImportService::Result &result)
+{
+    // A failed application is skipped without a word.
+    if (const auto *records = std::get_if<QList<Shortcut>>(&result)) {
+        const QList<Shortcut> fresh = newRecords(*records, libraryDuplicateKeys() + walk->gatheredKeys);
+        if (!fresh.isEmpty())
+            ++walk->contributingApplications;
+        for (const Shortcut &record : fresh) {
+            walk->gathered.append(record);
+            walk->gatheredKeys.insert(duplicateKey(record));
+        }
+    }
+    readNextApplication(walk);
+}
+
+void AppModel::finishAllAppsImport(const AllAppsImport &walk)
+{
+    appendCustomShortcuts(walk.gathered);
+    const QString count = QString::number(walk.gathered.size());
+    const QString apps = QString::number(walk.contributingApplications);
+    setImportMessage(walk.gathered.isEmpty()
+                         ? tr2(QStringLiteral("No new shortcuts were found in any running app."),
+                               QStringLiteral("V žádné spuštěné aplikaci nebyly nalezeny nové zkratky."))
+                         : tr2(QStringLiteral("Imported ") + count + QStringLiteral(" shortcuts from ") +
+                                   apps + QStringLiteral(" apps."),
+                               QStringLiteral("Importováno ") + count + QStringLiteral(" zkratek z ") + apps +
+                                   QStringLiteral(" aplikací.")));
+    endAllAppsImport();
+}
+
+void AppModel::endAllAppsImport()
+{
+    setImporting(false);
+    setImportProgress(std::nullopt);
+}
+
+QByteArray AppModel::Backup::toJson() const
+{
+    QJsonArray shortcuts;
+    for (const Shortcut &shortcut : customShortcuts)
+        shortcuts.append(shortcut.toJson());
+    QJsonObject object;
+    object.insert(QLatin1String(kBackupShortcutsMember), shortcuts);
+    object.insert(QLatin1String(kBackupFavoritesMember), QJsonArray::fromStringList(favorites));
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+std::optional<AppModel::Backup> AppModel::Backup::fromJson(const QByteArray &data)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject object = document.object();
+    const QJsonValue shortcuts = object.value(QLatin1String(kBackupShortcutsMember));
+    const QJsonValue favorites = object.value(QLatin1String(kBackupFavoritesMember));
+    if (!shortcuts.isArray() || !favorites.isArray())
+        return std::nullopt;
+
+    Backup backup;
+    for (const QJsonValue &element : shortcuts.toArray()) {
+        auto shortcut = Shortcut::fromJson(element);
+        if (!shortcut)
+            return std::nullopt;
+        backup.customShortcuts.append(std::move(*shortcut));
+    }
+    for (const QJsonValue &element : favorites.toArray()) {
+        if (!element.isString())
+            return std::nullopt;
+        backup.favorites.append(normalizedText(element.toString()));
+    }
+    return backup;
+}
+
+std::optional<QByteArray> AppModel::exportBackup() const
+{
+    QStringList favorites(m_favorites.cbegin(), m_favorites.cend());
+    favorites.sort();
+    return Backup{m_customShortcuts, favorites}.toJson();
+}
+
+bool AppModel::importBackup(const QByteArray &data)
+{
+    const std::optional<Backup> backup = Backup::fromJson(data);
+    if (!backup)
+        return false;
+
+    QSet<QString> existing;
+    for (const Shortcut &shortcut : m_customShortcuts)
+        existing.insert(shortcut.id());
+    // A record whose id is taken keeps the current one; records of the file sharing a new id all come in.
+    for (const Shortcut &shortcut : backup->customShortcuts) {
+        if (!existing.contains(shortcut.id()))
+            m_customShortcuts.append(shortcut);
+    }
+    for (const QString &id : backup->favorites)
+        m_favorites.insert(id);
+    saveCustomShortcuts();
+    saveFavorites();
+    emit customShortcutsChanged();
+    emit favoritesChanged();
+    emit resultsChanged();
+    return true;
 }

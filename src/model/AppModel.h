@@ -1,11 +1,13 @@
 #pragma once
 
+#include "model/MenuImportService.h"
 #include "model/ModifierFilter.h"
 #include "model/PracticeStat.h"
 #include "model/Shortcut.h"
 #include "model/SidebarSelection.h"
 #include "platform/MenuClickObserver.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -54,6 +56,23 @@ public:
         MenuClickObserverFactory clickObserverFactory;
         Clock &clock;
         RandomSource &random;
+        /// Reads other applications' menus for the imports; when null, nothing can be read and
+        /// the imports end as they do without access.
+        MenuImportService *menuImport = nullptr;
+    };
+
+    /// The backup file: the custom shortcuts and the favorite ids.
+    struct Backup
+    {
+        QList<Shortcut> customShortcuts;
+        QStringList favorites;
+
+        /// Compact JSON: {"customShortcuts": [records], "favorites": [ids]}.
+        QByteArray toJson() const;
+        /// Both members are required, and one record that does not decode rejects the whole file.
+        static std::optional<Backup> fromJson(const QByteArray &data);
+
+        friend bool operator==(const Backup &, const Backup &) = default;
     };
 
     static constexpr const char *kCustomShortcutsKey = "customShortcuts";
@@ -145,6 +164,20 @@ public:
     /// Counts one asked item with the judgement of its first answer, and stores the statistics.
     void recordPracticeResult(const QString &id, bool correct);
 
+    // Menu imports. Each returns at once and ends when isImporting goes false again; records new
+    // to the library are appended to the custom shortcuts and the result is left in importMessage.
+    /// Reads the menu of the last active other application.
+    void importFrontmostMenu();
+    /// Reads the menus of the running regular applications, one after another.
+    void importAllRunningApps();
+
+    // The backup.
+    /// The JSON of the custom shortcuts and the favorites; none when it can't be made.
+    std::optional<QByteArray> exportBackup() const;
+    /// Merges a backup: custom shortcuts with new ids are appended, the favorites united, and
+    /// both stored. False, changing nothing, when the data is no backup.
+    bool importBackup(const QByteArray &data);
+
 signals:
     void searchChanged();
     void selectionChanged();
@@ -183,6 +216,17 @@ private:
     void recordMouseAction(const QString &title);
     void updateSmartObserver();
 
+    struct AllAppsImport;
+    void frontmostMenuRead(const QString &appName, const MenuImportService::Result &result);
+    void readNextApplication(const std::shared_ptr<AllAppsImport> &walk);
+    void applicationMenuRead(const std::shared_ptr<AllAppsImport> &walk,
+                             const MenuImportService::Result &result);
+    void finishAllAppsImport(const AllAppsImport &walk);
+    void endAllAppsImport();
+    /// The duplicate keys of the library as it is now.
+    QSet<QString> libraryDuplicateKeys() const;
+    void appendCustomShortcuts(const QList<Shortcut> &shortcuts);
+
     // The search's case-folded title, detail and joined keys of each shortcut of one list. Valid
     // while it shares the list's storage: any change to the list detaches it from the copy kept here.
     struct FoldedTexts
@@ -202,6 +246,7 @@ private:
     LoginItems &m_loginItems;
     Clock &m_clock;
     RandomSource &m_random;
+    MenuImportService *m_menuImport;
 
     QString m_search;
     SidebarSelection m_selection;

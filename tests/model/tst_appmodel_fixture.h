@@ -31,6 +31,8 @@ struct ModelHarness
     FakeClock clock;
     FakeRandom random;
     bool withClickObserver = true;
+    /// The menu reader of the imports; none unless a test gives one.
+    MenuImportService *menuImport = nullptr;
     std::unique_ptr<AppModel> model;
 
     AppModel &make()
@@ -39,7 +41,7 @@ struct ModelHarness
         model = std::make_unique<AppModel>(AppModel::Services{
             store, workspace, loginItems,
             withClickObserver ? FakeMenuClickObserver::factory(clicks) : MenuClickObserverFactory(), clock,
-            random});
+            random, menuImport});
         return *model;
     }
 
