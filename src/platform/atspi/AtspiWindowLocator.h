@@ -20,8 +20,6 @@ public:
 
 private:
     bool connect();
-    bool hasProperty(xcb_window_t window, xcb_atom_t property);
-    qint32 processOf(xcb_window_t window);
 
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_root = XCB_NONE;

@@ -1,20 +1,13 @@
 #include "platform/x11/X11Clients.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11WindowQueries.h"
 
 #include <xcb/res.h>
 
-#include <cstdlib>
-#include <memory>
+using X11WindowQueries::XcbReply;
 
 namespace {
-
-struct FreeDeleter
-{
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template <typename T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 // Deeper than any real window tree: a guard against a server that reports a cycle.
 constexpr int kMaxDepth = 32;
@@ -73,19 +66,6 @@ std::optional<X11Clients::WindowClass> windowClassFrom(const xcb_get_property_re
     return result;
 }
 
-qint32 pidFromReply(const xcb_res_query_client_ids_reply_t *reply)
-{
-    if (!reply)
-        return 0;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(reply); it.rem > 0;
-         xcb_res_client_id_value_next(&it)) {
-        if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) &&
-            xcb_res_client_id_value_value_length(it.data) >= 1)
-            return qint32(*xcb_res_client_id_value_value(it.data));
-    }
-    return 0;
-}
-
 }  // namespace
 
 xcb_window_t X11Clients::activeWindow() const
@@ -117,18 +97,12 @@ xcb_window_t X11Clients::windowUnderPointer(QPoint *rootPosition) const
         return XCB_NONE;
     if (rootPosition)
         *rootPosition = QPoint(pointer->root_x, pointer->root_y);
-    const xcb_window_t topLevel = pointer->child;
-    // A window manager puts each client into a frame of its own: descend to the window that
-    // carries WM_STATE.
-    xcb_window_t window = topLevel;
-    for (int depth = 0; window != XCB_NONE && depth < kMaxDepth; ++depth) {
-        if (hasProperty(window, m_connection.atom(X11Connection::wmState)))
-            return window;
-        XcbReply<xcb_query_pointer_reply_t> inner(
-            xcb_query_pointer_reply(c, xcb_query_pointer(c, window), nullptr));
-        window = inner ? inner->child : XCB_NONE;
-    }
-    return topLevel;
+    return X11WindowQueries::clientWindowBelow(
+        c, pointer->child, m_connection.atom(X11Connection::wmState), [c](xcb_window_t window) {
+            XcbReply<xcb_query_pointer_reply_t> inner(
+                xcb_query_pointer_reply(c, xcb_query_pointer(c, window), nullptr));
+            return inner ? inner->child : xcb_window_t(XCB_NONE);
+        });
 }
 
 QList<xcb_window_t> X11Clients::clientWindows() const
@@ -207,7 +181,7 @@ QList<X11Clients::ClientInfo> X11Clients::describe(const QList<xcb_window_t> &wi
         asked.append({i, xcb_res_query_client_ids(c, 1, &spec)});
     }
     for (const auto &[index, cookie] : asked)
-        result[index].pid = pidFromReply(
+        result[index].pid = X11WindowQueries::pidFromClientIds(
             XcbReply<xcb_res_query_client_ids_reply_t>(xcb_res_query_client_ids_reply(c, cookie, nullptr))
                 .get());
     return result;
@@ -215,26 +189,8 @@ QList<X11Clients::ClientInfo> X11Clients::describe(const QList<xcb_window_t> &wi
 
 qint32 X11Clients::pid(xcb_window_t window) const
 {
-    if (window == XCB_NONE)
-        return 0;
-    xcb_connection_t *c = m_connection.xcb();
-    auto reply = takeProperty(
-        c, askProperty(c, window, m_connection.atom(X11Connection::netWmPid), XCB_ATOM_CARDINAL, 1));
-    const QList<uint32_t> pids = values<uint32_t>(reply.get(), XCB_ATOM_CARDINAL);
-    if (!pids.isEmpty() && qint32(pids.first()) > 0)
-        return qint32(pids.first());
-    return pidFromServer(window);
-}
-
-qint32 X11Clients::pidFromServer(xcb_window_t window) const
-{
-    if (!m_connection.hasXRes() || window == XCB_NONE)
-        return 0;
-    xcb_connection_t *c = m_connection.xcb();
-    const xcb_res_client_id_spec_t spec{window, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    XcbReply<xcb_res_query_client_ids_reply_t> reply(
-        xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &spec), nullptr));
-    return pidFromReply(reply.get());
+    return X11WindowQueries::windowPid(m_connection.xcb(), window, m_connection.atom(X11Connection::netWmPid),
+                                       m_connection.hasXRes());
 }
 
 xcb_window_t X11Clients::clientWindowFor(xcb_window_t window) const
@@ -242,8 +198,8 @@ xcb_window_t X11Clients::clientWindowFor(xcb_window_t window) const
     xcb_connection_t *c = m_connection.xcb();
     xcb_window_t current = window;
     for (int depth = 0; current != XCB_NONE && current != m_connection.root() && depth < kMaxDepth; ++depth) {
-        if (hasProperty(current, XCB_ATOM_WM_CLASS) ||
-            hasProperty(current, m_connection.atom(X11Connection::wmState)))
+        if (X11WindowQueries::hasProperty(c, current, XCB_ATOM_WM_CLASS) ||
+            X11WindowQueries::hasProperty(c, current, m_connection.atom(X11Connection::wmState)))
             return current;
         XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, current), nullptr));
         if (!tree)
@@ -253,11 +209,4 @@ xcb_window_t X11Clients::clientWindowFor(xcb_window_t window) const
         current = tree->parent;
     }
     return XCB_NONE;
-}
-
-bool X11Clients::hasProperty(xcb_window_t window, xcb_atom_t property) const
-{
-    xcb_connection_t *c = m_connection.xcb();
-    auto reply = takeProperty(c, askProperty(c, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0));
-    return reply && reply->type != XCB_NONE;
 }

@@ -48,8 +48,6 @@ public:
 
 private:
     xcb_window_t clientWindowFor(xcb_window_t window) const;
-    bool hasProperty(xcb_window_t window, xcb_atom_t property) const;
-    qint32 pidFromServer(xcb_window_t window) const;
 
     X11Connection &m_connection;
 };

@@ -1,12 +1,12 @@
 #include "platform/x11/X11Connection.h"
 
+#include "platform/x11/X11WindowQueries.h"
 #include "platform/x11/XcbXkb.h"
 
 #include <QAbstractEventDispatcher>
 #include <QLoggingCategory>
 #include <QSocketNotifier>
 
-#include <xcb/res.h>
 #include <xcb/xinput.h>
 
 #include <cstdlib>
@@ -23,14 +23,9 @@ constexpr std::array<const char *, X11Connection::atomCount> kAtomNames = {
     "_NET_WM_STATE_SKIP_TASKBAR", "WM_STATE",
 };
 
-struct FreeDeleter
-{
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template <typename T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
-
 }  // namespace
+
+using X11WindowQueries::XcbReply;
 
 std::unique_ptr<X11Connection> X11Connection::open(const QByteArray &displayName)
 {
@@ -108,14 +103,7 @@ void X11Connection::initExtensions()
             m_xinputOpcode = xinput->major_opcode;
     }
 
-    const xcb_query_extension_reply_t *res = xcb_get_extension_data(m_connection, &xcb_res_id);
-    if (res && res->present) {
-        XcbReply<xcb_res_query_version_reply_t> reply(
-            xcb_res_query_version_reply(m_connection, xcb_res_query_version(m_connection, 1, 2), nullptr));
-        // Client ids (and so pids) came with 1.2.
-        m_hasXRes =
-            reply && (reply->server_major > 1 || (reply->server_major == 1 && reply->server_minor >= 2));
-    }
+    m_hasXRes = X11WindowQueries::hasXRes(m_connection);
 }
 
 bool X11Connection::isConnected() const

@@ -1,5 +1,7 @@
 #include "platform/x11/X11OverlayWindowSupport.h"
 
+#include "platform/x11/X11WindowQueries.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -26,16 +28,9 @@ struct FreeDeleter
 template <typename T>
 using Reply = std::unique_ptr<T, FreeDeleter<T>>;
 
-xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
-{
-    xcb_generic_error_t *error = nullptr;
-    Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name), &error));
-    std::free(error);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 }  // namespace
+
+using X11WindowQueries::internAtom;
 
 struct X11OverlayWindowSupport::Private
 {
