@@ -2,10 +2,10 @@
 
 // Helpers of the accessibility tests on the test desktop.
 
+#include "DesktopTestSupport.h"
 #include "app/MenuShortcutImporter.h"
 #include "platform/Accessibility.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSemaphore>
 #include <QTest>
@@ -67,36 +67,8 @@ inline std::unique_ptr<QProcess> startReadable(
     return nullptr;
 }
 
-/// Runs xdotool to its end while our event loop keeps turning, as it would for a user's input.
-inline bool xdotool(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForStarted(10000))
-        return false;
-    const QDeadlineTimer deadline(30000);
-    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QTest::qWait(5);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-inline bool onTestDesktop()
-{
-    return !qEnvironmentVariableIsEmpty("KAVRINO_TEST_DESKTOP") && !qEnvironmentVariableIsEmpty("DISPLAY");
-}
-
-inline void stop(QProcess &process)
-{
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
-}
+using DesktopTestSupport::onTestDesktop;
+using DesktopTestSupport::stop;
+using DesktopTestSupport::xdotool;
 
 }  // namespace AtspiTestSupport

@@ -1,8 +1,9 @@
 #pragma once
 
-// Helpers for the tests of the X11 backends on the test desktop: xdotool runs while our event
-// loop keeps turning (as input from a user would), and bare X client fixtures report their
-// window once it is mapped.
+// Helpers for the tests of the X11 backends on the test desktop: bare X client fixtures report
+// their window once it is mapped, and an X server of their own.
+
+#include "DesktopTestSupport.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -13,38 +14,9 @@
 
 namespace X11TestDesktop {
 
-inline bool onTestDesktop()
-{
-    return !qEnvironmentVariableIsEmpty("KAVRINO_TEST_DESKTOP") && !qEnvironmentVariableIsEmpty("DISPLAY");
-}
-
-/// Runs xdotool to the end. Its requests are all handled by the server before it exits
-/// (XCloseDisplay waits for them), so the events it caused are on their way to us by then.
-inline bool xdotool(const QStringList &arguments, const QByteArray &display = {})
-{
-    QProcess process;
-    if (!display.isEmpty()) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display));
-        process.setProcessEnvironment(environment);
-    }
-    process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForStarted(10000))
-        return false;
-    const QDeadlineTimer deadline(30000);
-    while (process.state() != QProcess::NotRunning && !deadline.hasExpired())
-        QTest::qWait(5);
-    if (process.state() != QProcess::NotRunning) {
-        process.kill();
-        process.waitForFinished();
-        return false;
-    }
-    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        qWarning() << "xdotool" << arguments << "failed:" << process.readAllStandardError();
-        return false;
-    }
-    return true;
-}
+using DesktopTestSupport::onTestDesktop;
+using DesktopTestSupport::stop;
+using DesktopTestSupport::xdotool;
 
 /// A running fixture process, terminated when destroyed.
 struct Fixture
@@ -62,13 +34,8 @@ struct Fixture
     }
     ~Fixture()
     {
-        if (process && process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(5000)) {
-                process->kill();
-                process->waitForFinished();
-            }
-        }
+        if (process)
+            stop(*process);
     }
 };
 
@@ -117,16 +84,7 @@ struct PrivateServer
         display = ':' + process.readLine().trimmed();
         return true;
     }
-    void stop()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.terminate();
-        if (!process.waitForFinished(10000)) {
-            process.kill();
-            process.waitForFinished();
-        }
-    }
+    void stop() { DesktopTestSupport::stop(process, 10000); }
     ~PrivateServer() { stop(); }
 };
 
