@@ -1,5 +1,6 @@
 #include "ui/library/GlassButton.h"
 
+#include "ui/library/ButtonText.h"
 #include "ui/library/GlassSurface.h"
 #include "ui/library/Theme.h"
 
@@ -24,10 +25,7 @@ GlassButton::GlassButton(QWidget *parent) : QPushButton(parent)
 void GlassButton::setLabel(const QString &label)
 {
     m_label = label;
-    // The button's own text would make "&x" a mnemonic; keep it literal for the accessible name.
-    QString escaped = label;
-    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    setText(escaped);
+    setText(ButtonText::literal(label));
     updateGeometry();
     update();
 }

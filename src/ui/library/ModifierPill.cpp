@@ -1,5 +1,6 @@
 #include "ui/library/ModifierPill.h"
 
+#include "ui/library/ButtonText.h"
 #include "ui/library/GlassSurface.h"
 #include "ui/library/Theme.h"
 
@@ -9,9 +10,7 @@ ModifierPill::ModifierPill(const QString &label, QWidget *parent) : QAbstractBut
 {
     setFixedSize(kWidth, kHeight);
     setFont(Theme::font(15, QFont::DemiBold));
-    QString escaped = label;
-    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    setText(escaped);
+    setText(ButtonText::literal(label));
 }
 
 void ModifierPill::setSelected(bool selected)

@@ -1,5 +1,7 @@
 #include "ui/library/PlainButton.h"
 
+#include "ui/library/ButtonText.h"
+
 #include <QEvent>
 #include <QPainter>
 
@@ -13,9 +15,7 @@ void PlainButton::setLabel(const QString &label)
 {
     m_label = label;
     m_symbol.reset();
-    QString escaped = label;
-    escaped.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    setText(escaped);
+    setText(ButtonText::literal(label));
     updateGeometry();
     update();
 }
