@@ -1,4 +1,5 @@
 // Naming a window's application from the desktop entries, and reading those entries.
+#include "FileTestSupport.h"
 #include "platform/xdg/DesktopEntry.h"
 #include "platform/xdg/DesktopEntryIndex.h"
 
@@ -7,17 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
-}  // namespace
+using FileTestSupport::writeAll;
 
 class TestDesktopEntryIndex : public QObject
 {

@@ -1,3 +1,4 @@
+#include "FileTestSupport.h"
 #include "platform/xdg/PreferencesFile.h"
 
 #include <QDir>
@@ -8,20 +9,14 @@
 
 #include <unistd.h>
 
+using FileTestSupport::writeAll;
+
 namespace {
 
 QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "FileTestSupport.h"
 #include "platform/PlatformError.h"
 #include "platform/xdg/DesktopEntry.h"
 #include "platform/xdg/XdgLoginItems.h"
@@ -13,15 +14,9 @@
 
 Q_DECLARE_METATYPE(LoginItems::Status)
 
-namespace {
+using FileTestSupport::writeAll;
 
-void writeAll(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
+namespace {
 
 QString systemText(int error)
 {
