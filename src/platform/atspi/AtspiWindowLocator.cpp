@@ -1,8 +1,7 @@
 #include "platform/atspi/AtspiWindowLocator.h"
 
 #include "platform/x11/X11WindowQueries.h"
-
-using X11WindowQueries::XcbReply;
+#include "platform/x11/XcbReply.h"
 
 AtspiWindowLocator::~AtspiWindowLocator()
 {

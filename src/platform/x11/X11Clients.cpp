@@ -2,10 +2,9 @@
 
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11WindowQueries.h"
+#include "platform/x11/XcbReply.h"
 
 #include <xcb/res.h>
-
-using X11WindowQueries::XcbReply;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "platform/x11/X11Connection.h"
 
 #include "platform/x11/X11WindowQueries.h"
+#include "platform/x11/XcbReply.h"
 #include "platform/x11/XcbXkb.h"
 
 #include <QAbstractEventDispatcher>
@@ -24,8 +25,6 @@ constexpr std::array<const char *, X11Connection::atomCount> kAtomNames = {
 };
 
 }  // namespace
-
-using X11WindowQueries::XcbReply;
 
 std::unique_ptr<X11Connection> X11Connection::open(const QByteArray &displayName)
 {

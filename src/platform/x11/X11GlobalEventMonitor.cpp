@@ -1,6 +1,7 @@
 #include "platform/x11/X11GlobalEventMonitor.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/XcbReply.h"
 #include "platform/x11/XcbXkb.h"
 
 #include <QCoreApplication>
@@ -10,17 +11,6 @@
 #include <xcb/xinput.h>
 
 #include <cstdlib>
-
-namespace {
-
-struct FreeDeleter
-{
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template <typename T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
-
-}  // namespace
 
 class X11GlobalEventMonitor::MonitorToken : public GlobalEventMonitor::Token
 {

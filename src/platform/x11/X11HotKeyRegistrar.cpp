@@ -1,6 +1,7 @@
 #include "platform/x11/X11HotKeyRegistrar.h"
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/XcbReply.h"
 #include "platform/x11/XcbXkb.h"
 
 #include <QChar>
@@ -9,11 +10,6 @@
 #include <memory>
 
 namespace {
-
-struct FreeDeleter
-{
-    void operator()(void *pointer) const { std::free(pointer); }
-};
 
 /// Qt's codes of the printable Latin-1 keys are their upper-case characters; X names the key by
 /// its unshifted (lower-case) character.
@@ -37,7 +33,7 @@ X11HotKeyRegistrar::X11HotKeyRegistrar(X11Connection &connection, QObject *paren
         // Held keys then repeat as presses only, so a repeat is told from a new press.
         xcb_connection_t *c = m_connection.xcb();
         const uint32_t flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-        std::unique_ptr<xcb_xkb_per_client_flags_reply_t, FreeDeleter> reply(xcb_xkb_per_client_flags_reply(
+        XcbReply<xcb_xkb_per_client_flags_reply_t> reply(xcb_xkb_per_client_flags_reply(
             c, xcb_xkb_per_client_flags(c, XCB_XKB_ID_USE_CORE_KBD, flag, flag, 0, 0, 0), nullptr));
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/x11/X11OverlayWindowSupport.h"
 
 #include "platform/x11/X11WindowQueries.h"
+#include "platform/x11/XcbReply.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -20,14 +21,6 @@ constexpr uint32_t kAllDesktops = 0xFFFFFFFF;
 // Source indication of a client message: a normal application.
 constexpr uint32_t kSourceApplication = 1;
 
-template <typename T>
-struct FreeDeleter
-{
-    void operator()(T *p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter<T>>;
-
 }  // namespace
 
 using X11WindowQueries::internAtom;
@@ -43,7 +36,7 @@ struct X11OverlayWindowSupport::Private
     xcb_window_t activeWindow() const
     {
         xcb_generic_error_t *error = nullptr;
-        Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
             connection, xcb_get_property(connection, 0, root, netActiveWindow, XCB_ATOM_WINDOW, 0, 1),
             &error));
         std::free(error);
@@ -51,7 +44,7 @@ struct X11OverlayWindowSupport::Private
             xcb_get_property_value_length(reply.get()) >= 4)
             return *static_cast<xcb_window_t *>(xcb_get_property_value(reply.get()));
         // Without a window manager there is no active window; the input focus stands in.
-        Reply<xcb_get_input_focus_reply_t> focus(
+        XcbReply<xcb_get_input_focus_reply_t> focus(
             xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), &error));
         std::free(error);
         if (!focus || focus->focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus->focus == root)
@@ -131,10 +124,11 @@ QScreen *X11OverlayWindowSupport::activeWindowScreen() const
     xcb_generic_error_t *error = nullptr;
     const auto geometryCookie = xcb_get_geometry(d->connection, window);
     const auto originCookie = xcb_translate_coordinates(d->connection, window, d->root, 0, 0);
-    Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(d->connection, geometryCookie, &error));
+    XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(d->connection, geometryCookie, &error));
     std::free(error);
     error = nullptr;
-    Reply<xcb_translate_coordinates_reply_t> origin(
+    XcbReply<xcb_translate_coordinates_reply_t> origin(
         xcb_translate_coordinates_reply(d->connection, originCookie, &error));
     std::free(error);
     if (!geometry || !origin)
@@ -165,7 +159,7 @@ bool X11OverlayWindowSupport::isCompositing() const
     if (d->compositorSelection == XCB_ATOM_NONE)
         return false;
     xcb_generic_error_t *error = nullptr;
-    Reply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
+    XcbReply<xcb_get_selection_owner_reply_t> reply(xcb_get_selection_owner_reply(
         d->connection, xcb_get_selection_owner(d->connection, d->compositorSelection), &error));
     std::free(error);
     return reply && reply->owner != XCB_WINDOW_NONE;

@@ -1,5 +1,6 @@
 #include "platform/x11/X11WindowQueries.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace X11WindowQueries {

@@ -1,24 +1,17 @@
 #pragma once
 
+#include "platform/x11/XcbReply.h"
+
 #include <QtGlobal>
 
 #include <xcb/res.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <functional>
-#include <memory>
 
 /// Questions about windows asked of the X server over any xcb connection: the main thread's
 /// X11Connection and the accessibility thread's connection of its own share them.
 namespace X11WindowQueries {
-
-struct FreeDeleter
-{
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-template <typename T>
-using XcbReply = std::unique_ptr<T, FreeDeleter>;
 
 /// XCB_ATOM_NONE when the server can't be asked.
 xcb_atom_t internAtom(xcb_connection_t *connection, const char *name);
