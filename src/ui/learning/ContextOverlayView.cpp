@@ -113,14 +113,6 @@ protected:
     }
 };
 
-QLabel *plainLabel(const QFont &font, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
-
 }  // namespace
 
 ContextOverlayView::ContextOverlayView(AppModel &model, QWidget *parent)
@@ -139,9 +131,9 @@ ContextOverlayView::ContextOverlayView(AppModel &model, QWidget *parent)
     header->addWidget(new WindowSymbol(this), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(kTextSpacing);
-    m_appName = plainLabel(Theme::headline(), this);
+    m_appName = Theme::plainLabel(Theme::headline(), this);
     m_appName->setObjectName(QStringLiteral("appName"));
-    m_caption = plainLabel(Theme::caption(), this);
+    m_caption = Theme::plainLabel(Theme::caption(), this);
     m_caption->setObjectName(QStringLiteral("caption"));
     QPalette secondary = m_caption->palette();
     secondary.setColor(QPalette::WindowText, Theme::secondary(this));
@@ -203,7 +195,7 @@ void ContextOverlayView::setRows(const QList<Shortcut> &shortcuts)
         auto *layout = new QHBoxLayout(row.widget);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(kRowSpacing);
-        row.title = plainLabel(Theme::font(kSubheadlineSize), row.widget);
+        row.title = Theme::plainLabel(Theme::font(kSubheadlineSize), row.widget);
         row.title->setObjectName(QStringLiteral("rowTitle"));
         row.title->setWordWrap(true);
         row.keys = new KeyCaps({}, true, row.widget);

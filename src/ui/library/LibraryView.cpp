@@ -11,30 +11,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel *plainLabel(const QFont &font, const QColor &color, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    return label;
-}
-
-}  // namespace
-
 LibraryView::LibraryView(AppModel &model, QWidget *parent)
     : QWidget(parent),
       m_model(model),
       m_filterBar(new ModifierFilterBar(model, this)),
       m_importRow(new QWidget(this)),
-      m_importLabel(plainLabel(Theme::caption(), Theme::secondary(this), m_importRow)),
+      m_importLabel(Theme::plainLabel(Theme::caption(), m_importRow, Theme::secondary(this))),
       m_emptyState(new QWidget(this)),
-      m_emptyTitle(plainLabel(Theme::font(17, QFont::Bold), Theme::primary(this), m_emptyState)),
-      m_emptyDescription(plainLabel(Theme::body(), Theme::secondary(this), m_emptyState)),
+      m_emptyTitle(Theme::plainLabel(Theme::font(17, QFont::Bold), m_emptyState, Theme::primary(this))),
+      m_emptyDescription(Theme::plainLabel(Theme::body(), m_emptyState, Theme::secondary(this))),
       m_grid(new ShortcutGrid(this))
 {
     auto *column = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "ui/library/Theme.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 
 namespace {
@@ -67,4 +68,17 @@ QColor Theme::controlBackground(const QWidget *widget)
 QColor Theme::control(const QWidget *widget)
 {
     return paletteOf(widget).color(QPalette::Button);
+}
+
+QLabel *Theme::plainLabel(const QFont &font, QWidget *parent, const QColor &color)
+{
+    auto *label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    if (color.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+    return label;
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 
+class QLabel;
 class QWidget;
 
 /// The fonts and colours every page shares. Sizes are logical pixels.
@@ -30,6 +31,9 @@ public:
     static QColor blue() { return QColor(0, 122, 255); }
     static QColor purple() { return QColor(175, 82, 222); }
     static QColor yellow() { return QColor(255, 204, 0); }
+
+    /// A label for text from anywhere, shown as plain text in the font (and colour, when given).
+    static QLabel *plainLabel(const QFont &font, QWidget *parent, const QColor &color = QColor());
 
     Theme() = delete;
 };
