@@ -1,10 +1,10 @@
 #include "model/AppModel.h"
 #include "model/Localization.h"
+#include "platform/SystemRandomSource.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeLoginItems.h"
+#include "platform/fake/FakePreferences.h"
 #include "platform/fake/FakeWorkspace.h"
-#include "platform/fake/MemoryPreferences.h"
-#include "platform/xdg/SystemRandomSource.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -60,7 +60,7 @@ Figures measure(int runs, F f)
 
 struct Bench
 {
-    MemoryPreferences store;
+    FakePreferences store;
     FakeWorkspace workspace;
     FakeLoginItems loginItems;
     FakeClock clock;
@@ -84,7 +84,7 @@ struct Bench
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    MemoryPreferences languageStore;
+    FakePreferences languageStore;
     Preferences::setStandard(&languageStore);
     constexpr int runs = 2000;
 

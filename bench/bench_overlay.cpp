@@ -1,11 +1,10 @@
 // Prints the time from the end of a 350 ms Control+Alt hold to the overlay panel being on the
 // screen, and what the installed flags monitor costs while nothing happens.
 // Needs an X display: scripts/test-desktop <build>/bench/bench_overlay
-#include "app/AppServices.h"
-#include "app/ContextOverlay.h"
 #include "app/HoldToShowObserver.h"
+#include "entry/AppServices.h"
 #include "platform/GlobalEventMonitor.h"
-#include "platform/x11/X11OverlayWindowSupport.h"
+#include "ui/shell/OverlayPresenter.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -37,6 +36,7 @@
 namespace {
 
 QElapsedTimer clock_;
+const OverlayPresenter *s_presenter = nullptr;
 
 double nowMs()
 {
@@ -88,7 +88,7 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const QWidget *panel = ContextOverlay::panel();
+        const QWidget *panel = s_presenter ? s_presenter->panel() : nullptr;
         if (!panel)
             return false;
         if (watched == panel && event->type() == QEvent::Show)
@@ -156,9 +156,8 @@ int main(int argc, char **argv)
 
     AppServices services;
     TimingMonitor events(services.eventMonitor());
-    const auto windowSupport = X11OverlayWindowSupport::create();
-    ContextOverlay::windowSupport = windowSupport.get();
-    ContextOverlay::model = &services.model();
+    services.installStaticSlots();
+    s_presenter = &services.overlayPresenter();
     HoldToShowObserver observer(events, [] { return true; });
     observer.start();
 
@@ -218,7 +217,7 @@ int main(int argc, char **argv)
             }
         }
         if (round == 0)
-            watchMapping(xcb_window_t(ContextOverlay::panel()->winId()));
+            watchMapping(xcb_window_t(s_presenter->panel()->winId()));
         key(alt, false);
         key(control, false);
         if (!waitFor([&] { return watcher.hiddenAtMs.has_value(); }, 3000)) {

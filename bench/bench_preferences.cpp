@@ -1,6 +1,6 @@
 // Prints the cost of one preferences write (a whole atomic rewrite of the file) with a store of
 // realistic size.
-#include "platform/xdg/PreferencesFile.h"
+#include "platform/xdg/XdgPreferences.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -12,7 +12,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    PreferencesFile store(dir.filePath(QStringLiteral("kavrino/preferences.json")));
+    XdgPreferences store(dir.filePath(QStringLiteral("kavrino/preferences.json")));
     QVariantMap counts;
     for (int i = 0; i < 200; ++i)
         counts.insert(QStringLiteral("shortcut-%1").arg(i), qint64(i));

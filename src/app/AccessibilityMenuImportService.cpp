@@ -31,7 +31,7 @@ void AccessibilityMenuImportService::read(qint32 pid, const QString &appName, QO
         try {
             result = MenuShortcutImporter::importFromApplication(accessibility, pid, appName);
         } catch (const MenuImportError &error) {
-            result = error.failure();
+            result = error.code();
         }
         // Posted to the application object, which outlives every receiver; whether the receiver
         // still exists is asked on the main thread.

@@ -2,6 +2,7 @@
 
 void MainWindow::show()
 {
-    if (!model || !updateChecker)
+    if (!model || !updateChecker || !presenter)
         return;
+    presenter->present(*model, *updateChecker);
 }

@@ -10,13 +10,15 @@
 class MenuImportError : public std::exception
 {
 public:
-    enum Code { permission, application, menu };
+    /// One enumeration with the failures the menu imports name.
+    using Code = MenuImportService::Failure;
+    static constexpr Code permission = Code::permission;
+    static constexpr Code application = Code::application;
+    static constexpr Code menu = Code::menu;
 
     MenuImportError(Code code) : m_code(code) {}
 
     Code code() const { return m_code; }
-    /// The same failure as the menu imports name it.
-    MenuImportService::Failure failure() const;
     /// The text to show, in the UI language current now.
     QString errorDescription() const;
     /// The English text.

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/MenuClickObserver.h"
 #include "platform/Accessibility.h"
 #include "platform/GlobalEventMonitor.h"
-#include "platform/MenuClickObserver.h"
 
 #include <QObject>
 #include <QPointF>

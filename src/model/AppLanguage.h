@@ -34,4 +34,4 @@ AppLanguage systemPreferred(const QStringList &preferredLanguages);
 /// The same, read from the platform's list of the user's preferred languages.
 AppLanguage systemPreferred();
 
-} // namespace AppLanguages
+}  // namespace AppLanguages

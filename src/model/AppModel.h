@@ -1,11 +1,11 @@
 #pragma once
 
+#include "model/MenuClickObserver.h"
 #include "model/MenuImportService.h"
 #include "model/ModifierFilter.h"
 #include "model/PracticeStat.h"
 #include "model/Shortcut.h"
 #include "model/SidebarSelection.h"
-#include "platform/MenuClickObserver.h"
 
 #include <QByteArray>
 #include <QHash>

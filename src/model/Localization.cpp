@@ -31,10 +31,10 @@ Localization &Localization::shared()
 
 Localization::Localization(Preferences &store, const QStringList &preferredLanguages)
     : m_store(store),
-      m_language(AppLanguages::fromRawValue(store.stringForKey(QString::fromLatin1(kLanguageKey)).value_or(QString()))
+      m_language(AppLanguages::fromRawValue(
+                     store.stringForKey(QString::fromLatin1(kLanguageKey)).value_or(QString()))
                      .value_or(AppLanguages::systemPreferred(preferredLanguages)))
-{
-}
+{}
 
 void Localization::setLanguage(AppLanguage language)
 {

@@ -30,10 +30,7 @@ public:
 
     bool isEnglish() const { return language() == AppLanguage::en; }
     /// The English text when the language is English, the Czech one otherwise.
-    QString pick(const QString &english, const QString &czech) const
-    {
-        return isEnglish() ? english : czech;
-    }
+    QString pick(const QString &english, const QString &czech) const { return isEnglish() ? english : czech; }
 
 signals:
     void languageChanged(AppLanguage language);

@@ -54,7 +54,7 @@ std::optional<QStringList> stringArrayMember(const QJsonObject &object, const ch
     return strings;
 }
 
-} // namespace
+}  // namespace
 
 QString normalizedText(const QString &text)
 {
@@ -81,8 +81,7 @@ Shortcut::Shortcut(QString id, QString title, QStringList keys, Category categor
       m_category(category),
       m_apps(normalizedText(apps)),
       m_detail(normalizedText(detail))
-{
-}
+{}
 
 QJsonObject Shortcut::toJson() const
 {

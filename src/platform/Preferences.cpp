@@ -1,7 +1,6 @@
 #include "platform/Preferences.h"
 
-#include "platform/xdg/PreferencesFile.h"
-#include "platform/xdg/XdgPaths.h"
+#include <QtGlobal>
 
 namespace {
 Preferences *s_standard = nullptr;
@@ -61,10 +60,8 @@ std::optional<qint64> Preferences::integerForKey(const QString &key) const
 
 Preferences &Preferences::standard()
 {
-    if (!s_standard) {
-        static PreferencesFile file(XdgPaths::configHome() + QStringLiteral("/kavrino/preferences.json"));
-        s_standard = &file;
-    }
+    if (!s_standard)
+        qFatal("No preferences store is installed: the application entry or the test sets one first.");
     return *s_standard;
 }
 
@@ -76,47 +73,47 @@ void Preferences::setStandard(Preferences *store)
 QVariant Preferences::canonical(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::LongLong:
-    case QMetaType::Double:
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
-        return value;
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::Short:
-        return QVariant(value.toLongLong());
-    case QMetaType::Float:
-        return QVariant(value.toDouble());
-    case QMetaType::QStringList: {
-        QVariantList list;
-        for (const QString &s : value.toStringList())
-            list.append(s);
-        return list;
-    }
-    case QMetaType::QVariantList: {
-        QVariantList list;
-        for (const QVariant &element : value.toList()) {
-            QVariant c = canonical(element);
-            if (!c.isValid())
-                return {};
-            list.append(c);
+        case QMetaType::Bool:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+        case QMetaType::QString:
+        case QMetaType::QByteArray:
+            return value;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            return QVariant(value.toLongLong());
+        case QMetaType::Float:
+            return QVariant(value.toDouble());
+        case QMetaType::QStringList: {
+            QVariantList list;
+            for (const QString &s : value.toStringList())
+                list.append(s);
+            return list;
         }
-        return list;
-    }
-    case QMetaType::QVariantMap: {
-        QVariantMap map;
-        const QVariantMap source = value.toMap();
-        for (auto it = source.cbegin(); it != source.cend(); ++it) {
-            QVariant c = canonical(it.value());
-            if (!c.isValid())
-                return {};
-            map.insert(it.key(), c);
+        case QMetaType::QVariantList: {
+            QVariantList list;
+            for (const QVariant &element : value.toList()) {
+                QVariant c = canonical(element);
+                if (!c.isValid())
+                    return {};
+                list.append(c);
+            }
+            return list;
         }
-        return map;
-    }
-    default:
-        return {};
+        case QMetaType::QVariantMap: {
+            QVariantMap map;
+            const QVariantMap source = value.toMap();
+            for (auto it = source.cbegin(); it != source.cend(); ++it) {
+                QVariant c = canonical(it.value());
+                if (!c.isValid())
+                    return {};
+                map.insert(it.key(), c);
+            }
+            return map;
+        }
+        default:
+            return {};
     }
 }

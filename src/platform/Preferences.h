@@ -31,9 +31,10 @@ public:
     std::optional<qint64> integerForKey(const QString &key) const;
     bool setBool(const QString &key, bool value) { return setObject(key, QVariant(value)); }
 
-    /// The process-wide store: the preferences file of the user, unless a test installed another.
+    /// The process-wide store that the application entry (or a test) installed; there is none
+    /// before that.
     static Preferences &standard();
-    /// For tests and the application entry; the store must outlive every user.
+    /// The store must outlive every user.
     static void setStandard(Preferences *store);
 
 protected:

@@ -2,14 +2,15 @@
 #include "app/ContextOverlay.h"
 #include "app/HoldToShowObserver.h"
 #include "model/AppModel.h"
-#include "platform/OverlayWindowSupport.h"
 #include "platform/Preferences.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeGlobalEventMonitor.h"
 #include "platform/fake/FakeLoginItems.h"
-#include "platform/fake/FakeRandom.h"
+#include "platform/fake/FakeOverlayWindowSupport.h"
+#include "platform/fake/FakePreferences.h"
+#include "platform/fake/FakeRandomSource.h"
 #include "platform/fake/FakeWorkspace.h"
-#include "platform/fake/MemoryPreferences.h"
+#include "ui/shell/OverlayPresenter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -34,6 +35,13 @@ struct Step
 };
 using Steps = QList<Step>;
 
+OverlayPresenter *s_presenter = nullptr;
+
+const QWidget *overlayPanel()
+{
+    return s_presenter ? s_presenter->panel() : nullptr;
+}
+
 // Records when the panel is shown.
 class ShowRecorder : public QObject
 {
@@ -43,26 +51,15 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Show && watched == ContextOverlay::panel())
+        if (event->type() == QEvent::Show && watched == overlayPanel())
             shownAtNs.append(clock.nsecsElapsed());
         return false;
     }
 };
 
-class FakeWindowSupport : public OverlayWindowSupport
-{
-public:
-    QScreen *screen = nullptr;
-    int allDesktopsRequests = 0;
-
-    void showOnAllDesktops(QWindow &) override { ++allDesktopsRequests; }
-    QScreen *activeWindowScreen() const override { return screen; }
-    bool isCompositing() const override { return true; }
-};
-
 bool panelVisible()
 {
-    return ContextOverlay::panel() && ContextOverlay::panel()->isVisible();
+    return overlayPanel() && overlayPanel()->isVisible();
 }
 
 }  // namespace
@@ -73,13 +70,14 @@ class TestHoldToShow : public QObject
 {
     Q_OBJECT
 
-    MemoryPreferences m_preferences;
+    FakePreferences m_preferences;
     FakeWorkspace m_workspace;
     FakeLoginItems m_loginItems;
     FakeClock m_clock;
-    FakeRandom m_random;
+    FakeRandomSource m_random;
     std::unique_ptr<AppModel> m_model;
-    FakeWindowSupport m_windowSupport;
+    FakeOverlayWindowSupport m_windowSupport;
+    OverlayPresenter m_presenter{&m_windowSupport};
     FakeGlobalEventMonitor m_events;
     ShowRecorder m_recorder;
 
@@ -94,6 +92,7 @@ private slots:
     void initTestCase()
     {
         Preferences::setStandard(&m_preferences);
+        s_presenter = &m_presenter;
         m_workspace.setFrontmost(RunningApplication{QStringLiteral("Finder"), 501, true});
         m_model = std::make_unique<AppModel>(
             AppModel::Services{m_preferences, m_workspace, m_loginItems, {}, m_clock, m_random});
@@ -105,7 +104,7 @@ private slots:
     {
         if (qstrcmp(QTest::currentTestFunction(), "entryPointsNeedTheModel") != 0) {
             ContextOverlay::model = m_model.get();
-            ContextOverlay::windowSupport = &m_windowSupport;
+            ContextOverlay::presenter = &m_presenter;
         }
         m_windowSupport.screen = nullptr;
         m_events.setCurrentFlags({});
@@ -120,13 +119,13 @@ private slots:
         QVERIFY(!ContextOverlay::model);
         ContextOverlay::show();
         ContextOverlay::toggle();
-        QVERIFY(!ContextOverlay::panel());
+        QVERIFY(!overlayPanel());
 
         HoldToShowObserver observer(m_events, [] { return true; });
         observer.start();
         m_events.sendFlagsChanged(kControlOption);
         QTest::qWait(500);
-        QVERIFY(!ContextOverlay::panel());
+        QVERIFY(!overlayPanel());
         m_events.sendFlagsChanged({});
     }
 
@@ -301,7 +300,7 @@ private slots:
     void panelWindow()
     {
         ContextOverlay::show();
-        const QWidget *panel = ContextOverlay::panel();
+        const QWidget *panel = overlayPanel();
         QVERIFY(panel);
         QVERIFY(panel->isWindow());
         const Qt::WindowFlags flags = panel->windowFlags();
@@ -319,7 +318,7 @@ private slots:
         QVERIFY(!panelVisible());
         ContextOverlay::toggle();
         QVERIFY(panelVisible());
-        QCOMPARE(ContextOverlay::panel(), panel);
+        QCOMPARE(overlayPanel(), panel);
     }
 
     void placement_data()
@@ -346,7 +345,7 @@ private slots:
             QVERIFY(panelVisible());
             QCOMPARE(m_windowSupport.allDesktopsRequests, requests + 1);
             const QRect area = expected->availableGeometry();
-            const QRect frame = ContextOverlay::panel()->frameGeometry();
+            const QRect frame = overlayPanel()->frameGeometry();
             QCOMPARE(frame.right(), area.right() - 22);
             QCOMPARE(frame.top(), area.top() + 22);
             m_windowSupport.screen = nullptr;

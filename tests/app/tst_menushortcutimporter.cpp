@@ -1,6 +1,7 @@
 #include "app/MenuShortcutImporter.h"
 #include "model/Localization.h"
 #include "platform/fake/FakeAccessibility.h"
+#include "platform/fake/FakePreferences.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -44,6 +45,11 @@ QString describe(const QList<Record> &records)
 class TestMenuShortcutImporter : public QObject
 {
     Q_OBJECT
+
+    FakePreferences m_preferences;
+
+public:
+    TestMenuShortcutImporter() { Preferences::setStandard(&m_preferences); }
 
 private:
     /// A menu bar with the given menus, as the application of kAppPid.

@@ -2,13 +2,10 @@
 // model in the overlay's slot, the observer started once when accessibility is on.
 //   overlay_app [--language cs|en] [--own-window]
 // Prints "ready" once the observer is started.
-#include "app/AppServices.h"
-#include "app/ContextOverlay.h"
 #include "app/HoldToShowObserver.h"
-#include "app/MainWindow.h"
+#include "entry/AppServices.h"
 #include "model/Localization.h"
 #include "platform/Accessibility.h"
-#include "platform/x11/X11OverlayWindowSupport.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -31,10 +28,7 @@ int main(int argc, char **argv)
     if (const auto chosen = AppLanguages::fromRawValue(parser.value(language)))
         Localization::shared().setLanguage(*chosen);
 
-    const auto windowSupport = X11OverlayWindowSupport::create();
-    ContextOverlay::windowSupport = windowSupport.get();
-    ContextOverlay::model = &services.model();
-    MainWindow::model = &services.model();
+    services.installStaticSlots();
 
     Accessibility &accessibility = services.accessibility();
     HoldToShowObserver observer(services.eventMonitor(),

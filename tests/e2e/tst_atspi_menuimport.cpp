@@ -2,7 +2,7 @@
 // the applications, the real accessibility bus gives their menus. Among them one application
 // that hangs and one that quits while the import runs.
 #include "AtspiTestSupport.h"
-#include "app/AppServices.h"
+#include "entry/AppServices.h"
 #include "model/AppModel.h"
 #include "model/Localization.h"
 #include "platform/Workspace.h"
@@ -66,8 +66,8 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("KAVRINO_TEST_DESKTOP") || qEnvironmentVariableIsEmpty("DISPLAY"))
             QSKIP("needs scripts/test-desktop");
-        Localization::shared().setLanguage(AppLanguage::en);
         m_services = std::make_unique<AppServices>();
+        Localization::shared().setLanguage(AppLanguage::en);
         QVERIFY(m_services->accessibility().isProcessTrusted());
     }
 

@@ -1,9 +1,10 @@
 // The menu reader over the real accessibility bus: a Qt fixture, a GTK 3 application, processes
 // without an accessible application, a hung application, and accessibility switched off.
 #include "AtspiTestSupport.h"
-#include "app/AccessibilityNotice.h"
 #include "model/Localization.h"
 #include "platform/atspi/AtspiAccessibility.h"
+#include "platform/fake/FakePreferences.h"
+#include "ui/shell/AccessibilityNotice.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -58,6 +59,11 @@ bool setAccessibilityEnabled(bool enabled)
 class TestAtspiMenuReader : public QObject
 {
     Q_OBJECT
+
+    FakePreferences m_preferences;
+
+public:
+    TestAtspiMenuReader() { Preferences::setStandard(&m_preferences); }
 
 private slots:
     void initTestCase()

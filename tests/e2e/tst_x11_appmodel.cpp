@@ -2,7 +2,7 @@
 // application through the real workspace, and keeps it when our own window is activated.
 #include "X11TestDesktop.h"
 
-#include "app/AppServices.h"
+#include "entry/AppServices.h"
 #include "model/AppModel.h"
 #include "platform/Workspace.h"
 

@@ -2,12 +2,12 @@
 
 #include "model/AppModel.h"
 #include "model/Localization.h"
+#include "model/fake/FakeMenuClickObserver.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeLoginItems.h"
-#include "platform/fake/FakeMenuClickObserver.h"
-#include "platform/fake/FakeRandom.h"
+#include "platform/fake/FakePreferences.h"
+#include "platform/fake/FakeRandomSource.h"
 #include "platform/fake/FakeWorkspace.h"
-#include "platform/fake/MemoryPreferences.h"
 
 #include <QStringList>
 
@@ -17,19 +17,19 @@
 /// so that switching languages in a test never touches the model's store or the disk.
 inline void installLanguageStore()
 {
-    static MemoryPreferences languageStore;
+    static FakePreferences languageStore;
     Preferences::setStandard(&languageStore);
 }
 
 /// One model over fake services. Seed the store and set up the fakes, then make().
 struct ModelHarness
 {
-    MemoryPreferences store;
+    FakePreferences store;
     FakeWorkspace workspace{4242};
     FakeLoginItems loginItems;
     std::shared_ptr<FakeMenuClickObserver::State> clicks = std::make_shared<FakeMenuClickObserver::State>();
     FakeClock clock;
-    FakeRandom random;
+    FakeRandomSource random;
     bool withClickObserver = true;
     /// The menu reader of the imports; none unless a test gives one.
     MenuImportService *menuImport = nullptr;

@@ -1,6 +1,6 @@
 // The menu imports of the application state over a scripted menu reader: which records are new,
 // the order in which busy flag, progress and result change, and the result texts.
-#include "FakeMenuImportService.h"
+#include "model/fake/FakeMenuImportService.h"
 #include "tst_appmodel_fixture.h"
 
 #include <QLocale>
@@ -49,7 +49,7 @@ QString text(AppLanguage language, const QString &english, const QString &czech)
 class ImportRecorder : public QObject
 {
 public:
-    ImportRecorder(AppModel &model, const MemoryPreferences &store)
+    ImportRecorder(AppModel &model, const FakePreferences &store)
     {
         connect(&model, &AppModel::isImportingChanged, this, [this, &model] {
             events.append(model.isImporting() ? QStringLiteral("importing") : QStringLiteral("idle"));

@@ -355,7 +355,7 @@ private slots:
         QVERIFY(expected.contains(QStringLiteral("word-left")));
         QVERIFY(expected.contains(QStringLiteral("select-line-start")));
         QCOMPARE(h.random.draws().size(), expected.size());
-        for (const FakeRandom::Draw &draw : h.random.draws()) {
+        for (const FakeRandomSource::Draw &draw : h.random.draws()) {
             QCOMPARE(draw.low, 0.0001);
             QCOMPARE(draw.high, 1.0);
         }

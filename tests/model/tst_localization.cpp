@@ -1,5 +1,5 @@
 #include "model/Localization.h"
-#include "platform/fake/MemoryPreferences.h"
+#include "platform/fake/FakePreferences.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -31,12 +31,12 @@ private slots:
         QTest::newRow("absent, cs_CZ.UTF-8") << none << QStringList{"cs_CZ.UTF-8"} << AppLanguage::cs;
         QTest::newRow("en over Czech system") << QVariant(en) << QStringList{"cs-CZ"} << AppLanguage::en;
         QTest::newRow("cs over English system") << QVariant(cs) << QStringList{"en-US"} << AppLanguage::cs;
-        QTest::newRow("EN is not a language") << QVariant(QStringLiteral("EN")) << QStringList{"cs-CZ"}
-                                               << AppLanguage::cs;
-        QTest::newRow("de is not a language") << QVariant(QStringLiteral("de")) << QStringList{"en-GB"}
-                                               << AppLanguage::en;
-        QTest::newRow("a Boolean is not a language") << QVariant(true) << QStringList{"cs-CZ"}
-                                                      << AppLanguage::cs;
+        QTest::newRow("EN is not a language")
+            << QVariant(QStringLiteral("EN")) << QStringList{"cs-CZ"} << AppLanguage::cs;
+        QTest::newRow("de is not a language")
+            << QVariant(QStringLiteral("de")) << QStringList{"en-GB"} << AppLanguage::en;
+        QTest::newRow("a Boolean is not a language")
+            << QVariant(true) << QStringList{"cs-CZ"} << AppLanguage::cs;
     }
 
     void startingLanguage()
@@ -44,7 +44,7 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QStringList, preferred);
         QFETCH(AppLanguage, expected);
-        MemoryPreferences store;
+        FakePreferences store;
         if (stored.isValid())
             store.seed(QStringLiteral("appLanguage"), stored);
         Localization localization(store, preferred);
@@ -55,7 +55,7 @@ private slots:
 
     void settingTheSameLanguageWritesButDoesNotNotify()
     {
-        MemoryPreferences store;
+        FakePreferences store;
         Localization localization(store, {QStringLiteral("cs-CZ")});
         QSignalSpy spy(&localization, &Localization::languageChanged);
         localization.setLanguage(AppLanguage::cs);
@@ -69,7 +69,8 @@ private slots:
         QCOMPARE(store.stringForKey(QStringLiteral("appLanguage")), QStringLiteral("en"));
         QCOMPARE(store.writeCount(), 2);
         QVERIFY(localization.isEnglish());
-        QCOMPARE(localization.pick(QStringLiteral("Copy"), QStringLiteral("Kopírovat")), QStringLiteral("Copy"));
+        QCOMPARE(localization.pick(QStringLiteral("Copy"), QStringLiteral("Kopírovat")),
+                 QStringLiteral("Copy"));
     }
 
     void rawValues()
@@ -84,7 +85,7 @@ private slots:
     // Another thread reads whole values while the main thread switches back and forth.
     void readOffTheMainThreadSeesWholeValues()
     {
-        MemoryPreferences store;
+        FakePreferences store;
         Localization localization(store, {});
         std::atomic<bool> done = false;
         std::atomic<int> bad = 0;

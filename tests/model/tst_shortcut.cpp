@@ -1,6 +1,6 @@
 #include "model/Localization.h"
 #include "model/Shortcut.h"
-#include "platform/fake/MemoryPreferences.h"
+#include "platform/fake/FakePreferences.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,7 +23,7 @@ QJsonObject validRecord()
     };
 }
 
-} // namespace
+}  // namespace
 
 class TestShortcut : public QObject
 {
@@ -32,7 +32,7 @@ class TestShortcut : public QObject
 private slots:
     void initTestCase()
     {
-        static MemoryPreferences store;
+        static FakePreferences store;
         Preferences::setStandard(&store);
     }
 
@@ -55,7 +55,8 @@ private slots:
         QTest::newRow("extra member dropped") << with("favorite", true) << true;
         QTest::newRow("empty keys") << with("keys", QJsonArray{}) << true;
         for (const char *key : {"id", "title", "keys", "category", "apps", "detail"})
-            QTest::newRow(qPrintable(QStringLiteral("missing %1").arg(QLatin1String(key)))) << without(key) << false;
+            QTest::newRow(qPrintable(QStringLiteral("missing %1").arg(QLatin1String(key))))
+                << without(key) << false;
         QTest::newRow("category as English name") << with("category", QStringLiteral("Basics")) << false;
         QTest::newRow("category as case name") << with("category", QStringLiteral("zaklady")) << false;
         QTest::newRow("category in lower case") << with("category", QStringLiteral("základy")) << false;
@@ -103,7 +104,8 @@ private slots:
             Shortcut(QStringLiteral("custom-a"), QStringLiteral("<b>Bold</b> & \"quoted\" \u0007"),
                      {QStringLiteral("⌃"), QStringLiteral("−")}, Shortcut::Category::profi, {},
                      QStringLiteral("Line\nbreak.")),
-            Shortcut(QStringLiteral("custom-a"), kNfcTitle, {QStringLiteral("⌘"), QStringLiteral("→"), QStringLiteral("S")},
+            Shortcut(QStringLiteral("custom-a"), kNfcTitle,
+                     {QStringLiteral("⌘"), QStringLiteral("→"), QStringLiteral("S")},
                      Shortcut::Category::snimky, {QStringLiteral("Poznámky")}, QStringLiteral("Ž.")),
         };
         const QByteArray json = Shortcut::arrayToJson(shortcuts);
@@ -133,19 +135,23 @@ private slots:
         const QString id = QStringLiteral("copy"), t = QStringLiteral("Copy"), d = QStringLiteral("Copies.");
         const QStringList keys{QStringLiteral("⌘"), QStringLiteral("C")};
         QTest::newRow("id") << Shortcut(QStringLiteral("paste"), t, keys, Shortcut::Category::zaklady, {}, d);
-        QTest::newRow("title (other language)") << Shortcut(id, kNfcTitle, keys, Shortcut::Category::zaklady, {}, d);
+        QTest::newRow("title (other language)")
+            << Shortcut(id, kNfcTitle, keys, Shortcut::Category::zaklady, {}, d);
         QTest::newRow("key order") << Shortcut(id, t, {QStringLiteral("C"), QStringLiteral("⌘")},
                                                Shortcut::Category::zaklady, {}, d);
         QTest::newRow("category") << Shortcut(id, t, keys, Shortcut::Category::text, {}, d);
-        QTest::newRow("apps") << Shortcut(id, t, keys, Shortcut::Category::zaklady, {QStringLiteral("Finder")}, d);
-        QTest::newRow("detail") << Shortcut(id, t, keys, Shortcut::Category::zaklady, {}, QStringLiteral("x."));
+        QTest::newRow("apps") << Shortcut(id, t, keys, Shortcut::Category::zaklady,
+                                          {QStringLiteral("Finder")}, d);
+        QTest::newRow("detail") << Shortcut(id, t, keys, Shortcut::Category::zaklady, {},
+                                            QStringLiteral("x."));
     }
 
     void equalityNeedsAllSixFields()
     {
         QFETCH(Shortcut, other);
-        const Shortcut base(QStringLiteral("copy"), QStringLiteral("Copy"), {QStringLiteral("⌘"), QStringLiteral("C")},
-                            Shortcut::Category::zaklady, {}, QStringLiteral("Copies."));
+        const Shortcut base(QStringLiteral("copy"), QStringLiteral("Copy"),
+                            {QStringLiteral("⌘"), QStringLiteral("C")}, Shortcut::Category::zaklady, {},
+                            QStringLiteral("Copies."));
         QVERIFY(base != other);
         QCOMPARE(base, Shortcut(base));
     }
@@ -156,9 +162,10 @@ private slots:
         QCOMPARE(all.size(), 7);
         QCOMPARE(all.first(), Shortcut::Category::zaklady);
         QCOMPARE(all.last(), Shortcut::Category::profi);
-        const QStringList raw{"Základy", "Text", "Okna a aplikace", "Finder", "Snímky obrazovky",
-                              "Prohlížeč", "Profesionální nástroje"};
-        const QStringList english{"Basics", "Text", "Windows & Apps", "Finder", "Screenshots", "Browser", "Pro Tools"};
+        const QStringList raw{"Základy",          "Text",      "Okna a aplikace",       "Finder",
+                              "Snímky obrazovky", "Prohlížeč", "Profesionální nástroje"};
+        const QStringList english{"Basics",      "Text",    "Windows & Apps", "Finder",
+                                  "Screenshots", "Browser", "Pro Tools"};
         for (int i = 0; i < 7; ++i) {
             QCOMPARE(Shortcut::rawValue(all[i]), raw[i]);
             QCOMPARE(Shortcut::categoryFromRawValue(raw[i]), all[i]);

@@ -1,4 +1,4 @@
-#include "platform/KeyBindingParser.h"
+#include "platform/atspi/KeyBindingParser.h"
 
 #include <QTest>
 

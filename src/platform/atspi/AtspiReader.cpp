@@ -1,6 +1,6 @@
 #include "platform/atspi/AtspiReader.h"
 
-#include "platform/KeyBindingParser.h"
+#include "platform/atspi/KeyBindingParser.h"
 
 #include <atspi/atspi-constants.h>
 

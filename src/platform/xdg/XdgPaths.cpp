@@ -16,7 +16,7 @@ QString home()
     return QDir::homePath();
 }
 
-} // namespace
+}  // namespace
 
 QString XdgPaths::configHome()
 {

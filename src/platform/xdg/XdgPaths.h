@@ -9,4 +9,4 @@ QString configHome();
 QString dataHome();
 QStringList dataDirs();
 QString runtimeDir();
-} // namespace XdgPaths
+}  // namespace XdgPaths

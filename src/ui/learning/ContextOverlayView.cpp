@@ -4,17 +4,17 @@
 #include "app/MainWindow.h"
 #include "model/AppModel.h"
 #include "model/Localization.h"
-#include "ui/library/Icons.h"
-#include "ui/library/KeyCaps.h"
-#include "ui/library/PlainButton.h"
-#include "ui/library/Theme.h"
+#include "ui/common/Icons.h"
+#include "ui/common/KeyCaps.h"
+#include "ui/common/PlainButton.h"
+#include "ui/common/ProminentButton.h"
+#include "ui/common/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,8 +25,6 @@ constexpr int kRowSpacing = 8;
 constexpr int kTextSpacing = 2;
 constexpr int kSymbolSide = 16;
 constexpr qreal kSubheadlineSize = 11;
-constexpr int kButtonHeight = 28;
-constexpr qreal kButtonRadius = 6;
 
 // The "macwindow" symbol: a window outline with a solid title bar.
 class WindowSymbol : public QWidget
@@ -54,42 +52,6 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(width(), height());
         painter.fillPath(shape, Theme::blue());
-    }
-};
-
-// A push button of the prominent bordered kind: the accent colour filled, the label in white.
-// The label is painted as given, so an & in it stays an ampersand.
-class ProminentButton : public QPushButton
-{
-public:
-    explicit ProminentButton(QWidget *parent) : QPushButton(parent)
-    {
-        setFocusPolicy(Qt::NoFocus);
-        setFont(Theme::body());
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(kButtonHeight);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        return QSize(metrics.horizontalAdvance(text()) + 2 * kPadding, kButtonHeight);
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Theme::accent(this);
-        if (isDown())
-            fill = fill.darker(120);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(QRectF(rect()), kButtonRadius, kButtonRadius);
-        painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
     }
 };
 
@@ -153,6 +115,7 @@ ContextOverlayView::ContextOverlayView(AppModel &model, QWidget *parent)
     m_stack->addWidget(m_divider);
 
     m_openLibraryButton = new ProminentButton(this);
+    m_openLibraryButton->setFocusPolicy(Qt::NoFocus);
     m_openLibraryButton->setObjectName(QStringLiteral("openLibraryButton"));
     m_stack->addWidget(m_openLibraryButton);
 
@@ -178,7 +141,7 @@ void ContextOverlayView::refresh()
     m_appName->setText(m_model->activeApp());
     m_caption->setText(localization.pick(QStringLiteral("Best shortcuts right now"),
                                          QStringLiteral("Nejlepší zkratky právě teď")));
-    m_openLibraryButton->setText(
+    m_openLibraryButton->setLabel(
         localization.pick(QStringLiteral("Open Full Library"), QStringLiteral("Otevřít celou knihovnu")));
     setRows(m_model->contextual());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/library/GlassSurface.h"
+#include "ui/common/GlassSurface.h"
 
 #include <QList>
 #include <QPointer>
@@ -9,7 +9,7 @@ class AppModel;
 class KeyCaps;
 class PlainButton;
 class QLabel;
-class QPushButton;
+class ProminentButton;
 class QVBoxLayout;
 class Shortcut;
 
@@ -43,6 +43,6 @@ private:
     QLabel *m_caption = nullptr;
     PlainButton *m_closeButton = nullptr;
     QWidget *m_divider = nullptr;
-    QPushButton *m_openLibraryButton = nullptr;
+    ProminentButton *m_openLibraryButton = nullptr;
     QList<Row> m_rows;
 };

@@ -2,10 +2,10 @@
 
 #include "model/AppModel.h"
 #include "model/Localization.h"
+#include "ui/common/SymbolView.h"
+#include "ui/common/Theme.h"
 #include "ui/library/ModifierFilterBar.h"
 #include "ui/library/ShortcutGrid.h"
-#include "ui/library/SymbolView.h"
-#include "ui/library/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,9 +2,9 @@
 
 #include "model/AppModel.h"
 #include "model/Localization.h"
+#include "ui/common/PlainButton.h"
+#include "ui/common/Theme.h"
 #include "ui/library/ModifierPill.h"
-#include "ui/library/PlainButton.h"
-#include "ui/library/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "ui/library/ModifierPill.h"
 
-#include "ui/library/ButtonText.h"
-#include "ui/library/GlassSurface.h"
-#include "ui/library/Theme.h"
+#include "ui/common/ButtonText.h"
+#include "ui/common/GlassSurface.h"
+#include "ui/common/Theme.h"
 
 #include <QPainter>
 

@@ -2,10 +2,10 @@
 
 #include "model/AppModel.h"
 #include "model/Localization.h"
-#include "ui/library/GlassSurface.h"
-#include "ui/library/PlainButton.h"
-#include "ui/library/SymbolView.h"
-#include "ui/library/Theme.h"
+#include "ui/common/GlassSurface.h"
+#include "ui/common/PlainButton.h"
+#include "ui/common/SymbolView.h"
+#include "ui/common/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "ui/library/ShortcutCard.h"
 
 #include "model/Localization.h"
-#include "ui/library/PaintCache.h"
-#include "ui/library/Theme.h"
+#include "ui/common/PaintCache.h"
+#include "ui/common/Theme.h"
 
 #include <QHash>
 #include <QMouseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/Shortcut.h"
-#include "ui/library/Icons.h"
-#include "ui/library/KeyCaps.h"
+#include "ui/common/Icons.h"
+#include "ui/common/KeyCaps.h"
 
 #include <QEasingCurve>
 #include <QWidget>

@@ -2,15 +2,16 @@
 #include "app/ContextOverlay.h"
 #include "model/AppModel.h"
 #include "model/Localization.h"
+#include "model/fake/FakeMenuClickObserver.h"
 #include "platform/Preferences.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeLoginItems.h"
-#include "platform/fake/FakeMenuClickObserver.h"
-#include "platform/fake/FakeRandom.h"
+#include "platform/fake/FakePreferences.h"
+#include "platform/fake/FakeRandomSource.h"
 #include "platform/fake/FakeWorkspace.h"
-#include "platform/fake/MemoryPreferences.h"
+#include "ui/common/KeyCaps.h"
 #include "ui/learning/ContextOverlayView.h"
-#include "ui/library/KeyCaps.h"
+#include "ui/shell/OverlayPresenter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,11 +30,11 @@ class TestContextOverlayView : public QObject
 {
     Q_OBJECT
 
-    MemoryPreferences m_preferences;
+    FakePreferences m_preferences;
     FakeWorkspace m_workspace;
     FakeLoginItems m_loginItems;
     FakeClock m_clock;
-    FakeRandom m_random;
+    FakeRandomSource m_random;
     std::shared_ptr<FakeMenuClickObserver::State> m_clicks = std::make_shared<FakeMenuClickObserver::State>();
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<ContextOverlayView> m_view;
@@ -223,10 +224,12 @@ private slots:
     void buttonsCloseThePanel()
     {
         QFETCH(QString, button);
+        OverlayPresenter presenter(nullptr);
         ContextOverlay::model = m_model.get();
+        ContextOverlay::presenter = &presenter;
         QWidget *activeBefore = QApplication::activeWindow();
         ContextOverlay::show();
-        const QWidget *panel = ContextOverlay::panel();
+        const QWidget *panel = presenter.panel();
         QVERIFY(panel && panel->isVisible());
         QVERIFY(!panel->isActiveWindow());
         auto *inPanel = panel->findChild<QAbstractButton *>(button);
@@ -235,6 +238,7 @@ private slots:
         QVERIFY(!panel->isVisible());
         QCOMPARE(QApplication::activeWindow(), activeBefore);
         ContextOverlay::model = nullptr;
+        ContextOverlay::presenter = nullptr;
     }
 };
 

@@ -4,20 +4,20 @@
 #include "model/Localization.h"
 #include "platform/fake/FakeClock.h"
 #include "platform/fake/FakeLoginItems.h"
-#include "platform/fake/FakeRandom.h"
+#include "platform/fake/FakePreferences.h"
+#include "platform/fake/FakeRandomSource.h"
 #include "platform/fake/FakeWorkspace.h"
-#include "platform/fake/MemoryPreferences.h"
 
 #include <memory>
 
 /// One application state over in-memory services, as the library page sees it.
 struct LibraryFixture
 {
-    MemoryPreferences preferences;
+    FakePreferences preferences;
     FakeWorkspace workspace;
     FakeLoginItems loginItems;
     FakeClock clock;
-    FakeRandom random;
+    FakeRandomSource random;
     std::unique_ptr<AppModel> model;
 
     /// customShortcuts are in the store before the model loads, as after a restart.
@@ -33,7 +33,7 @@ struct LibraryFixture
     /// The process-wide language store lives in memory, so that no test writes the user's file.
     static void installLanguageStore()
     {
-        static MemoryPreferences store;
+        static FakePreferences store;
         Preferences::setStandard(&store);
     }
 

@@ -3,12 +3,12 @@
 //                     [--import MESSAGE] [--extra N] [--favorites] [--hover INDEX]
 #include "LibraryFixture.h"
 
-#include "ui/library/AppBackdrop.h"
-#include "ui/library/GlassButton.h"
+#include "ui/common/AppBackdrop.h"
+#include "ui/common/GlassButton.h"
+#include "ui/common/Theme.h"
 #include "ui/library/LibraryView.h"
 #include "ui/library/SearchField.h"
 #include "ui/library/ShortcutGrid.h"
-#include "ui/library/Theme.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -1,15 +1,15 @@
 #include "LibraryFixture.h"
 
 #include "model/ShortcutLibrary.h"
-#include "ui/library/KeyCaps.h"
+#include "ui/common/KeyCaps.h"
+#include "ui/common/PlainButton.h"
+#include "ui/common/Theme.h"
 #include "ui/library/LibraryView.h"
 #include "ui/library/ModifierFilterBar.h"
 #include "ui/library/ModifierPill.h"
-#include "ui/library/PlainButton.h"
 #include "ui/library/SearchField.h"
 #include "ui/library/ShortcutCard.h"
 #include "ui/library/ShortcutGrid.h"
-#include "ui/library/Theme.h"
 
 #include <QGlyphRun>
 #include <QLabel>

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/OverlayWindowSupport.h"
+
+/// Window support that a test sets the active screen of, and that counts the requests.
+class FakeOverlayWindowSupport : public OverlayWindowSupport
+{
+public:
+    QScreen *screen = nullptr;
+    int allDesktopsRequests = 0;
+
+    void showOnAllDesktops(QWindow &) override { ++allDesktopsRequests; }
+    QScreen *activeWindowScreen() const override { return screen; }
+    bool isCompositing() const override { return true; }
+};
