@@ -1,3 +1,4 @@
+#include "BuildConfig.h"
 #include "entry/Application.h"
 
 #include <QApplication>

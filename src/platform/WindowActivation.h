@@ -1,0 +1,16 @@
+#pragma once
+
+class QWindow;
+
+/// Brings one of our own windows to the front and gives it the focus, on an explicit request of
+/// the user (the hot key, a second launch, a click in the tray), past a window manager's
+/// focus-stealing prevention where the desktop allows it. Main thread.
+class WindowActivation
+{
+public:
+    virtual ~WindowActivation() = default;
+
+    /// Raises and activates the window, which must be shown. Does nothing on a desktop that
+    /// cannot be asked.
+    virtual void activate(QWindow &window) = 0;
+};
