@@ -231,6 +231,14 @@ QPainterPath symbolPath(Icons::Symbol symbol, qreal weight)
             path.lineTo(0.56, 0.8);
             return stroked(path, 0.11 * weight);
         }
+        case Icons::Symbol::arrowDownCircleFill: {
+            path.moveTo(0.5, 0.25);
+            path.lineTo(0.5, 0.72);
+            path.moveTo(0.31, 0.54);
+            path.lineTo(0.5, 0.73);
+            path.lineTo(0.69, 0.54);
+            return circle({0.5, 0.5}, 0.46).subtracted(stroked(path, 0.1 * weight));
+        }
     }
     return path;
 }

@@ -26,6 +26,7 @@ public:
         globe,
         wrenchAndScrewdriverFill,
         arrowRight,
+        arrowDownCircleFill,
     };
 
     /// Draws the symbol into the largest square centred in box. weight thickens the strokes

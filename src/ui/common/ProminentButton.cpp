@@ -7,21 +7,26 @@
 namespace {
 
 constexpr int kPadding = 18;
+constexpr int kSmallPadding = 10;
 constexpr qreal kRadius = 6;
+constexpr qreal kSmallFontSize = 11;
 
 }  // namespace
 
-ProminentButton::ProminentButton(QWidget *parent) : LabelButton(parent)
+ProminentButton::ProminentButton(QWidget *parent, ControlSize size) : LabelButton(parent), m_size(size)
 {
-    setFont(Theme::body());
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(kHeight);
+    const bool small = size == ControlSize::small;
+    setFont(small ? Theme::font(kSmallFontSize) : Theme::body());
+    setSizePolicy(small ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(small ? kSmallHeight : kHeight);
 }
 
 QSize ProminentButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
-    return QSize(metrics.horizontalAdvance(label()) + 2 * kPadding, kHeight);
+    const bool small = m_size == ControlSize::small;
+    return QSize(metrics.horizontalAdvance(label()) + 2 * (small ? kSmallPadding : kPadding),
+                 small ? kSmallHeight : kHeight);
 }
 
 void ProminentButton::paintEvent(QPaintEvent *)
