@@ -4,6 +4,7 @@
 #include "app/ContextOverlay.h"
 #include "app/MainWindow.h"
 #include "app/SmartShortcutObserver.h"
+#include "app/UpdateChecker.h"
 #include "model/AppModel.h"
 #include "platform/SystemClock.h"
 #include "platform/SystemRandomSource.h"
@@ -56,6 +57,8 @@ AppServices::~AppServices()
         ContextOverlay::model = nullptr;
     if (MainWindow::model == m_model.get())
         MainWindow::model = nullptr;
+    if (MainWindow::updateChecker == m_updateChecker.get())
+        MainWindow::updateChecker = nullptr;
     m_model.reset();
 }
 
@@ -68,6 +71,13 @@ AppModel &AppServices::model()
                                *m_random, m_menuImport.get()});
     }
     return *m_model;
+}
+
+UpdateChecker &AppServices::updateChecker()
+{
+    if (!m_updateChecker)
+        m_updateChecker = std::make_unique<UpdateChecker>(preferences());
+    return *m_updateChecker;
 }
 
 Preferences &AppServices::preferences()
@@ -120,4 +130,5 @@ void AppServices::installStaticSlots()
     ContextOverlay::model = &model();
     ContextOverlay::presenter = m_overlayPresenter.get();
     MainWindow::model = &model();
+    MainWindow::updateChecker = &updateChecker();
 }

@@ -17,6 +17,7 @@ class Preferences;
 class QtFileDialogs;
 class SystemClock;
 class SystemRandomSource;
+class UpdateChecker;
 class Workspace;
 class X11OverlayWindowSupport;
 class X11Services;
@@ -37,6 +38,9 @@ public:
 
     /// Made on first use, so that whatever the click observer needs exists by then.
     AppModel &model();
+    /// Made on first use, over the user's preferences, for the maker's manifest and the system's
+    /// CA store. It fetches nothing until asked.
+    UpdateChecker &updateChecker();
 
     Preferences &preferences();
     Workspace &workspace();
@@ -67,4 +71,5 @@ private:
     std::unique_ptr<X11OverlayWindowSupport> m_overlayWindowSupport;
     std::unique_ptr<OverlayPresenter> m_overlayPresenter;
     std::unique_ptr<AppModel> m_model;
+    std::unique_ptr<UpdateChecker> m_updateChecker;
 };

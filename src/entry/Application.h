@@ -17,7 +17,8 @@ public:
     Application &operator=(const Application &) = delete;
 
     /// The start-up steps, in order: the application state, the static slots, the global hot key,
-    /// and the hold-to-show monitor when accessibility is on now (nothing starts it later).
+    /// the hold-to-show monitor when accessibility is on now (nothing starts it later), and the
+    /// one update check, queued.
     void start();
 
     AppServices &services() { return m_services; }

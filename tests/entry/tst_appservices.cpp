@@ -1,11 +1,14 @@
 // The production wiring of the application state, where there is no display (the unit tests
-// run offscreen): the model starts on the workspace's failure path and launch at login writes
-// the real autostart entry.
+// run offscreen): the model starts on the workspace's failure path, launch at login writes
+// the real autostart entry, and the update checker stands in the main window's slot.
 #include "app/HotKeyCenter.h"
+#include "app/MainWindow.h"
+#include "app/UpdateChecker.h"
 #include "entry/AppServices.h"
 #include "model/AppModel.h"
 #include "platform/GlobalEventMonitor.h"
 #include "platform/LoginItems.h"
+#include "platform/Preferences.h"
 #include "platform/Workspace.h"
 #include "platform/xdg/DesktopEntry.h"
 
@@ -47,6 +50,23 @@ private slots:
         model.setLaunchAtLogin(false);
         QVERIFY(!model.launchAtLogin());
         QVERIFY(!QFile::exists(path));
+    }
+
+    void updateCheckerForTheMakersManifest()
+    {
+        const QString key = QString::fromLatin1(UpdateChecker::kDismissedVersionKey);
+        {
+            AppServices services;
+            services.preferences().setObject(key, QStringLiteral("1.4"));
+            services.installStaticSlots();
+            UpdateChecker &checker = services.updateChecker();
+            QCOMPARE(MainWindow::updateChecker, &checker);
+            QCOMPARE(checker.dismissedVersion(), QStringLiteral("1.4"));
+            QCOMPARE(checker.endpoint().manifestURL, UpdateChecker::updateManifestURL());
+            QCOMPARE(checker.endpoint().tls, QSslConfiguration::defaultConfiguration());
+            services.preferences().setObject(key, QVariant());
+        }
+        QCOMPARE(MainWindow::updateChecker, nullptr);
     }
 };
 
