@@ -138,7 +138,7 @@ void UpdateChecker::checkForUpdate()
         return;
     m_started = true;
     if (!m_endpoint.manifestURL.isValid() || m_endpoint.manifestURL.scheme() != kHttps) {
-        emit checkFinished();
+        QMetaObject::invokeMethod(this, &UpdateChecker::checkFinished, Qt::QueuedConnection);
         return;
     }
 
