@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QHash>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSslCertificate>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +83,14 @@ public:
             m_names.insert(listener, name);
         m_names.insert(Listener::plain, QStringLiteral("plain"));
         return m_ports.size() == 5;
+    }
+
+    /// Runs the checker's one fetch to its end; false when it did not end in time.
+    static bool fetch(UpdateChecker &checker, int timeout = 30000)
+    {
+        QSignalSpy finished(&checker, &UpdateChecker::checkFinished);
+        checker.checkForUpdate();
+        return QTest::qWaitFor([&] { return finished.count() == 1; }, timeout);
     }
 
     /// A fresh marker for one case's query, so that its requests can be told apart.

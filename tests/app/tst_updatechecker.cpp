@@ -19,14 +19,6 @@ namespace {
 const QString kKey = QString::fromLatin1(UpdateChecker::kDismissedVersionKey);
 constexpr int kFetchTimeout = 30000;
 
-// Runs the checker's one fetch to its end.
-bool fetch(UpdateChecker &checker, int timeout = kFetchTimeout)
-{
-    QSignalSpy finished(&checker, &UpdateChecker::checkFinished);
-    checker.checkForUpdate();
-    return QTest::qWaitFor([&] { return finished.count() == 1; }, timeout);
-}
-
 // Every change signal of a checker, counted.
 struct ChangeSpies
 {
@@ -286,7 +278,7 @@ private slots:
             urlSeen.append(checker.downloadURL());
             notesSeen.append(checker.notes());
         });
-        QVERIFY(fetch(checker));
+        QVERIFY(ManifestServer::fetch(checker));
 
         QCOMPARE(checker.latestVersion(), version);
         QCOMPARE(checker.downloadURL(),
@@ -372,7 +364,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         // Both limits are far beyond this wait unless the case sets one low: then it ended that.
-        QVERIFY(fetch(checker, 20000));
+        QVERIFY(ManifestServer::fetch(checker, 20000));
         const qint64 elapsed = clock.elapsed();
         qInfo("ended after %lld ms", elapsed);
         // Timers may fire a little early (coarse timers), never much.
@@ -399,7 +391,7 @@ private slots:
         UpdateChecker checker(
             preferences, m_server.endpoint(routeURL(Listener::trusted, QStringLiteral("redirect"), redirectId,
                                                     {{QStringLiteral("to"), target.toString()}})));
-        QVERIFY(fetch(checker));
+        QVERIFY(ManifestServer::fetch(checker));
         QCOMPARE(checker.latestVersion(), QStringLiteral("1.2"));
         QCOMPARE(m_server.requestCount(redirectId), 1);
         QCOMPARE(m_server.requestCount(idOf(target)), 1);
@@ -422,7 +414,7 @@ private slots:
         FakePreferences preferences;
         UpdateChecker checker(preferences, m_server.endpoint(url));
         ChangeSpies spies(checker);
-        QVERIFY(fetch(checker));
+        QVERIFY(ManifestServer::fetch(checker));
         // The body is a valid manifest padded with spaces: only the cap keeps it out.
         QCOMPARE(spies.total(), 0);
         QCOMPARE(checker.latestVersion(), std::nullopt);
@@ -481,7 +473,7 @@ private slots:
         UpdateChecker checker(
             preferences, m_server.endpoint(manifestURL(manifest(published, "https://kavrino.example/get"))));
         QSignalSpy changed(&checker, &UpdateChecker::updateAvailableChanged);
-        QVERIFY(fetch(checker));
+        QVERIFY(ManifestServer::fetch(checker));
         QCOMPARE(checker.latestVersion(), published);
         QCOMPARE(checker.isUpdateAvailable(), available);
         QCOMPARE(changed.count(), available ? 1 : 0);
@@ -493,7 +485,7 @@ private slots:
         {
             UpdateChecker checker(
                 preferences, m_server.endpoint(manifestURL(manifest("1.2", "https://kavrino.example/get"))));
-            QVERIFY(fetch(checker));
+            QVERIFY(ManifestServer::fetch(checker));
             QVERIFY(checker.isUpdateAvailable());
             QSignalSpy changed(&checker, &UpdateChecker::updateAvailableChanged);
             checker.setDismissedVersion(checker.latestVersion());
@@ -505,11 +497,11 @@ private slots:
         // The next launches, over the same preferences.
         UpdateChecker again(preferences,
                             m_server.endpoint(manifestURL(manifest("1.2", "https://kavrino.example/get"))));
-        QVERIFY(fetch(again));
+        QVERIFY(ManifestServer::fetch(again));
         QVERIFY(!again.isUpdateAvailable());
         UpdateChecker newer(preferences,
                             m_server.endpoint(manifestURL(manifest("1.3", "https://kavrino.example/get"))));
-        QVERIFY(fetch(newer));
+        QVERIFY(ManifestServer::fetch(newer));
         QVERIFY(newer.isUpdateAvailable());
         QCOMPARE(newer.dismissedVersion(), QStringLiteral("1.2"));
     }
@@ -528,7 +520,7 @@ private slots:
 
         // Whatever the first checker might still send goes out before this one's request ends.
         UpdateChecker second(preferences, m_server.endpoint(url));
-        QVERIFY(fetch(second));
+        QVERIFY(ManifestServer::fetch(second));
         QCOMPARE(finished.count(), 1);
         QCOMPARE(m_server.requestCount(idOf(url)), 2);
     }

@@ -23,13 +23,6 @@ namespace {
 const QString kKey = QString::fromLatin1(UpdateChecker::kDismissedVersionKey);
 const QString kDownload = QStringLiteral("https://kavrino.example/downloads/Kavrino-1.2.tar.gz");
 
-bool fetch(UpdateChecker &checker)
-{
-    QSignalSpy finished(&checker, &UpdateChecker::checkFinished);
-    checker.checkForUpdate();
-    return QTest::qWaitFor([&] { return finished.count() == 1; }, 30000);
-}
-
 // A shown window with the banner in its column, as the main window places it.
 struct Host
 {
@@ -120,7 +113,7 @@ private slots:
         UpdateChecker checker(preferences, serving(QStringLiteral("1.2"), kDownload, notes));
         Host host(checker);
         QVERIFY(!host.banner->isVisible());
-        QVERIFY(fetch(checker));
+        QVERIFY(ManifestServer::fetch(checker));
         QVERIFY(host.banner->isVisible());
         QCOMPARE(host.label("title")->textFormat(), Qt::PlainText);
         QCOMPARE(host.label("detail")->textFormat(), Qt::PlainText);
@@ -144,7 +137,7 @@ private slots:
         FakePreferences preferences;
         UpdateChecker checker(preferences, serving(QStringLiteral("2.<b>0</b> &amp;"), kDownload));
         Host host(checker);
-        QVERIFY(fetch(checker));
+        QVERIFY(ManifestServer::fetch(checker));
         QVERIFY(host.banner->isVisible());
         QCOMPARE(host.title(), QStringLiteral("New version 2.<b>0</b> &amp; available"));
     }
@@ -162,7 +155,7 @@ private slots:
         FakePreferences preferences;
         UpdateChecker checker(preferences, serving(version, kDownload));
         Host host(checker);
-        QVERIFY(fetch(checker));
+        QVERIFY(ManifestServer::fetch(checker));
         QVERIFY(!host.banner->isVisible());
     }
 
@@ -172,7 +165,7 @@ private slots:
         UpdateChecker checker(preferences,
                               serving(QStringLiteral("1.2"), QStringLiteral("http://kavrino.example/get")));
         Host host(checker);
-        QVERIFY(fetch(checker));
+        QVERIFY(ManifestServer::fetch(checker));
         QVERIFY(host.banner->isVisible());
         QVERIFY(host.skip()->isVisible());
         QVERIFY(!host.download()->isVisible());
@@ -184,7 +177,7 @@ private slots:
         {
             UpdateChecker checker(preferences, serving(QStringLiteral("1.2"), kDownload));
             Host host(checker);
-            QVERIFY(fetch(checker));
+            QVERIFY(ManifestServer::fetch(checker));
             QVERIFY(host.banner->isVisible());
             QTest::mouseClick(host.skip(), Qt::LeftButton);
             QVERIFY(!host.banner->isVisible());
@@ -194,12 +187,12 @@ private slots:
         {
             UpdateChecker checker(preferences, serving(QStringLiteral("1.2"), kDownload));
             Host host(checker);
-            QVERIFY(fetch(checker));
+            QVERIFY(ManifestServer::fetch(checker));
             QVERIFY(!host.banner->isVisible());
         }
         UpdateChecker checker(preferences, serving(QStringLiteral("1.3"), kDownload));
         Host host(checker);
-        QVERIFY(fetch(checker));
+        QVERIFY(ManifestServer::fetch(checker));
         QVERIFY(host.banner->isVisible());
         QCOMPARE(host.title(), QStringLiteral("New version 1.3 available"));
     }
@@ -211,7 +204,7 @@ private slots:
         Host host(checker);
         QList<QUrl> opened;
         host.banner->setOpener([&](const QUrl &url) { opened.append(url); });
-        QVERIFY(fetch(checker));
+        QVERIFY(ManifestServer::fetch(checker));
         QTest::mouseClick(host.download(), Qt::LeftButton);
         QCOMPARE(opened, QList<QUrl>{QUrl(kDownload)});
         QVERIFY(host.banner->isVisible());
@@ -222,7 +215,7 @@ private slots:
     {
         FakePreferences preferences;
         UpdateChecker checker(preferences, serving(QStringLiteral("1.2"), kDownload));
-        QVERIFY(fetch(checker));
+        QVERIFY(ManifestServer::fetch(checker));
         auto alone = std::make_unique<UpdateBanner>(checker);
         QVERIFY(!alone->isVisible());
         QWidget window;
@@ -259,7 +252,7 @@ private slots:
             UpdateChecker checker(preferences, serving(QStringLiteral("1.2"), shot.address, shot.notes));
             Host host(checker);
             host.window.resize(shot.width, 160);
-            QVERIFY(fetch(checker));
+            QVERIFY(ManifestServer::fetch(checker));
             for (const AppLanguage language : AppLanguages::allCases) {
                 Localization::shared().setLanguage(language);
                 // A new text can take a few turns of the event loop to reach the window's layout.
