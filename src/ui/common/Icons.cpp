@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QtMath>
 
 #include <cmath>
 
@@ -239,6 +240,141 @@ QPainterPath symbolPath(Icons::Symbol symbol, qreal weight)
             path.lineTo(0.69, 0.54);
             return circle({0.5, 0.5}, 0.46).subtracted(stroked(path, 0.1 * weight));
         }
+        case Icons::Symbol::squareAndArrowDown: {
+            QPainterPath tray;
+            tray.moveTo(0.32, 0.36);
+            tray.lineTo(0.16, 0.36);
+            tray.lineTo(0.16, 0.9);
+            tray.lineTo(0.84, 0.9);
+            tray.lineTo(0.84, 0.36);
+            tray.lineTo(0.68, 0.36);
+            path.moveTo(0.5, 0.06);
+            path.lineTo(0.5, 0.64);
+            path.moveTo(0.33, 0.47);
+            path.lineTo(0.5, 0.64);
+            path.lineTo(0.67, 0.47);
+            return stroked(tray, line).united(stroked(path, line));
+        }
+        case Icons::Symbol::exclamationmarkTriangleFill: {
+            QPainterPath triangle;
+            triangle.moveTo(0.5, 0.1);
+            triangle.lineTo(0.93, 0.86);
+            triangle.lineTo(0.07, 0.86);
+            triangle.closeSubpath();
+            // A stroke with round joins rounds the corners.
+            triangle = triangle.united(stroked(triangle, 0.1));
+            QPainterPath bar;
+            bar.moveTo(0.5, 0.38);
+            bar.lineTo(0.5, 0.6);
+            return triangle.subtracted(stroked(bar, 0.1)).subtracted(circle({0.5, 0.74}, 0.055));
+        }
+        case Icons::Symbol::trash: {
+            path.moveTo(0.14, 0.23);
+            path.lineTo(0.86, 0.23);
+            path.moveTo(0.38, 0.23);
+            path.lineTo(0.38, 0.11);
+            path.lineTo(0.62, 0.11);
+            path.lineTo(0.62, 0.23);
+            path.moveTo(0.22, 0.32);
+            path.lineTo(0.27, 0.9);
+            path.lineTo(0.73, 0.9);
+            path.lineTo(0.78, 0.32);
+            path.moveTo(0.41, 0.42);
+            path.lineTo(0.42, 0.78);
+            path.moveTo(0.59, 0.42);
+            path.lineTo(0.58, 0.78);
+            return stroked(path, line);
+        }
+        case Icons::Symbol::commandSquareFill: {
+            // The command sign: a square whose corners run out into three-quarter loops.
+            QPainterPath sign;
+            const qreal inner = 0.41, outer = 0.59, radius = 0.085;
+            sign.moveTo(inner, inner - radius);
+            sign.lineTo(inner, outer + radius);
+            sign.moveTo(outer, inner - radius);
+            sign.lineTo(outer, outer + radius);
+            sign.moveTo(inner - radius, inner);
+            sign.lineTo(outer + radius, inner);
+            sign.moveTo(inner - radius, outer);
+            sign.lineTo(outer + radius, outer);
+            const QPointF centres[] = {{inner - radius, inner - radius},
+                                       {outer + radius, inner - radius},
+                                       {outer + radius, outer + radius},
+                                       {inner - radius, outer + radius}};
+            // In screen angles (y down), the quarter that faces the middle is left open.
+            const qreal facing[] = {45, 135, 225, 315};
+            for (int i = 0; i < 4; ++i) {
+                for (int step = 0; step <= 27; ++step) {
+                    const qreal angle = qDegreesToRadians(facing[i] + 45 + step * 10);
+                    const QPointF point = centres[i] + QPointF(std::cos(angle), std::sin(angle)) * radius;
+                    if (step == 0)
+                        sign.moveTo(point);
+                    else
+                        sign.lineTo(point);
+                }
+            }
+            return roundedRect(QRectF(0.05, 0.05, 0.9, 0.9), 0.2).subtracted(stroked(sign, 0.055 * weight));
+        }
+        case Icons::Symbol::keyboard: {
+            path = stroked(roundedRect(QRectF(0.04, 0.24, 0.92, 0.52), 0.08), line);
+            QPainterPath keys;
+            for (int row = 0; row < 2; ++row)
+                for (int col = 0; col < 6; ++col)
+                    keys.addRect(QRectF(0.14 + col * 0.126, 0.34 + row * 0.12, 0.07, 0.065));
+            keys.addRect(QRectF(0.26, 0.58, 0.48, 0.065));
+            return path.united(keys);
+        }
+        case Icons::Symbol::rectangleAndHandPointUpLeft: {
+            path = stroked(roundedRect(QRectF(0.05, 0.1, 0.72, 0.52), 0.07), line);
+            // A hand whose finger points up to the left, kept apart from the outline by a gap.
+            QPainterPath finger;
+            finger.moveTo(0.46, 0.4);
+            finger.lineTo(0.66, 0.62);
+            QPainterPath hand =
+                stroked(finger, 0.12).united(roundedRect(QRectF(0.55, 0.58, 0.36, 0.34), 0.12));
+            path = path.subtracted(stroked(hand, 0.1));
+            return path.united(hand);
+        }
+        case Icons::Symbol::brainHeadProfile: {
+            path.moveTo(0.34, 0.94);
+            path.lineTo(0.34, 0.77);
+            path.cubicTo(0.16, 0.67, 0.12, 0.44, 0.22, 0.28);
+            path.cubicTo(0.34, 0.08, 0.7, 0.05, 0.82, 0.27);
+            path.cubicTo(0.87, 0.37, 0.86, 0.45, 0.86, 0.5);
+            path.lineTo(0.94, 0.63);
+            path.lineTo(0.86, 0.66);
+            path.lineTo(0.86, 0.76);
+            path.cubicTo(0.86, 0.82, 0.8, 0.84, 0.72, 0.82);
+            path.lineTo(0.66, 0.82);
+            path.lineTo(0.66, 0.94);
+            QPainterPath brain;
+            brain.moveTo(0.32, 0.52);
+            brain.cubicTo(0.24, 0.44, 0.3, 0.3, 0.42, 0.32);
+            brain.cubicTo(0.46, 0.22, 0.62, 0.22, 0.66, 0.33);
+            brain.cubicTo(0.76, 0.36, 0.74, 0.5, 0.66, 0.52);
+            brain.moveTo(0.5, 0.3);
+            brain.lineTo(0.5, 0.58);
+            return stroked(path, line).united(stroked(brain, line * 0.8));
+        }
+        case Icons::Symbol::plusRectangleOnRectangle: {
+            QPainterPath back;
+            back.moveTo(0.26, 0.24);
+            back.lineTo(0.26, 0.14);
+            back.quadTo(0.26, 0.08, 0.32, 0.08);
+            back.lineTo(0.88, 0.08);
+            back.quadTo(0.94, 0.08, 0.94, 0.14);
+            back.lineTo(0.94, 0.58);
+            back.quadTo(0.94, 0.64, 0.88, 0.64);
+            back.lineTo(0.8, 0.64);
+            path = stroked(back, line);
+            path = path.united(stroked(roundedRect(QRectF(0.06, 0.32, 0.68, 0.58), 0.07), line));
+            QPainterPath plus;
+            plus.moveTo(0.4, 0.47);
+            plus.lineTo(0.4, 0.75);
+            plus.moveTo(0.26, 0.61);
+            plus.lineTo(0.54, 0.61);
+            return path.united(stroked(plus, line));
+        }
     }
     return path;
 }
@@ -256,7 +392,7 @@ const QPainterPath &cachedPath(Icons::Symbol symbol, qreal weight)
 
 }  // namespace
 
-void Icons::paint(QPainter &painter, Symbol symbol, const QRectF &box, const QColor &color, qreal weight)
+void Icons::paint(QPainter &painter, Symbol symbol, const QRectF &box, const QBrush &brush, qreal weight)
 {
     const qreal side = std::min(box.width(), box.height());
     if (side <= 0)
@@ -268,7 +404,7 @@ void Icons::paint(QPainter &painter, Symbol symbol, const QRectF &box, const QCo
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(color);
+    painter.setBrush(brush);
     // Each path keeps its own fill rule: strokes fill by winding, the results of the boolean
     // operations (the cut-out check mark and cross) by their holes.
     painter.drawPath(toBox.map(cachedPath(symbol, weight)));

@@ -2,7 +2,7 @@
 
 #include "model/Shortcut.h"
 
-#include <QColor>
+#include <QBrush>
 #include <QRectF>
 
 class QPainter;
@@ -27,11 +27,20 @@ public:
         wrenchAndScrewdriverFill,
         arrowRight,
         arrowDownCircleFill,
+        squareAndArrowDown,
+        exclamationmarkTriangleFill,
+        trash,
+        commandSquareFill,
+        keyboard,
+        rectangleAndHandPointUpLeft,
+        brainHeadProfile,
+        plusRectangleOnRectangle,
     };
 
     /// Draws the symbol into the largest square centred in box. weight thickens the strokes
-    /// (1 regular, about 1.3 semibold).
-    static void paint(QPainter &painter, Symbol symbol, const QRectF &box, const QColor &color,
+    /// (1 regular, about 1.3 semibold). The brush is a colour, or a gradient in the painter's
+    /// coordinates.
+    static void paint(QPainter &painter, Symbol symbol, const QRectF &box, const QBrush &brush,
                       qreal weight = 1.0);
 
     /// The symbol of a category in card headers and the sidebar.

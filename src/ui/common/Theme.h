@@ -31,6 +31,8 @@ public:
     static QColor blue() { return QColor(0, 122, 255); }
     static QColor purple() { return QColor(175, 82, 222); }
     static QColor yellow() { return QColor(255, 204, 0); }
+    static QColor orange() { return QColor(255, 149, 0); }
+    static QColor red() { return QColor(255, 59, 48); }
 
     /// A label for text from anywhere, shown as plain text in the font (and colour, when given).
     static QLabel *plainLabel(const QFont &font, QWidget *parent, const QColor &color = QColor());
