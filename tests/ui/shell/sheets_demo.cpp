@@ -2,7 +2,7 @@
 // looking at on a display (not a test):
 //   sheets_demo [--sheet settings|add|onboarding|none] [--lang cs|en] [--custom N] [--conflicts]
 //               [--answer PATH] [--click export|import|login|accessibility] [--login-fails TEXT]
-//               [--title T] [--keys K] [--app A] [--detail D] [--importing] [--progress C/T]
+//               [--name T] [--keys K] [--app A] [--detail D] [--importing] [--progress C/T]
 //               [--open-menu] [--scroll-end] [--grab FILE]
 // Without --answer the backup buttons open the real file dialogs.
 #include "ShellFixture.h"
@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         {"answer", "path the file dialogs give", "path"},
         {"click", "button to press once shown", "export|import|login|accessibility"},
         {"login-fails", "error text of the login items", "text"},
-        {"title", "editor title", "text"},
+        {"name", "editor title", "text"},
         {"keys", "editor keys", "text"},
         {"app", "editor app", "text"},
         {"detail", "editor description", "text"},
@@ -134,7 +134,7 @@ int main(int argc, char **argv)
         sheet = new SettingsView(model, *dialogs, fixture.accessibility, &window);
     } else if (which == u"add") {
         auto *editor = new CustomShortcutEditor(model, &window);
-        editor->titleField()->setText(parser.value("title"));
+        editor->titleField()->setText(parser.value("name"));
         editor->keysField()->setText(parser.value("keys"));
         editor->appField()->setText(parser.value("app"));
         editor->detailField()->setText(parser.value("detail"));

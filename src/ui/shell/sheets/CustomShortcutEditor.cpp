@@ -140,7 +140,9 @@ CustomShortcutEditor::CustomShortcutEditor(AppModel &model, QWidget *parent)
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_addButton);
     column->addLayout(buttons);
+    // Return is "Add", whichever button has or had the focus.
     m_cancelButton->setAutoDefault(false);
+    m_addButton->setAutoDefault(false);
     m_addButton->setDefault(true);
     connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_addButton, &QPushButton::clicked, this, &CustomShortcutEditor::save);
@@ -152,6 +154,12 @@ CustomShortcutEditor::CustomShortcutEditor(AppModel &model, QWidget *parent)
         retranslate();
         refresh();
     });
+    // Typing starts in the title, and Tab runs down the form to the buttons.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
+    QWidget *const chain[] = {m_title, m_keys, m_category, m_app, m_detail, m_cancelButton, m_addButton};
+    for (size_t i = 1; i < std::size(chain); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    m_title->setFocus();
     retranslate();
     refresh();
 }

@@ -17,7 +17,7 @@ class QScrollArea;
 /// The sheet in which the user adds a shortcut of their own: title, keys typed as text ("+"
 /// between the keys of a chord, "→" between the steps of a sequence), category, an optional
 /// application and a description. It shows the parsed keys as caps and warns, without blocking,
-/// when another shortcut uses the same keys. Every presentation starts empty.
+/// when another shortcut uses the same keys. Made for each presentation, so that it starts empty.
 class CustomShortcutEditor : public Sheet
 {
     Q_OBJECT

@@ -52,7 +52,20 @@ constexpr RowText kRows[] = {
      u"Přidej vlastní zkratky nebo je naimportuj z menu jiných aplikací."},
 };
 
-// The header's background: blue at the top to purple at the bottom, both faint.
+// Blue at the top to purple at the bottom of a widget of this height.
+QLinearGradient blueToPurple(int height, float opacity)
+{
+    QColor top = Theme::blue();
+    top.setAlphaF(opacity);
+    QColor bottom = Theme::purple();
+    bottom.setAlphaF(opacity);
+    QLinearGradient gradient(0, 0, 0, height);
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    return gradient;
+}
+
+// The header's background: the gradient, faint.
 class Header : public QWidget
 {
 public:
@@ -61,18 +74,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QColor top = Theme::blue();
-        top.setAlphaF(0.12f);
-        QColor bottom = Theme::purple();
-        bottom.setAlphaF(0.12f);
-        QLinearGradient gradient(0, 0, 0, height());
-        gradient.setColorAt(0, top);
-        gradient.setColorAt(1, bottom);
-        QPainter(this).fillRect(rect(), gradient);
+        QPainter(this).fillRect(rect(), blueToPurple(height(), 0.12f));
     }
 };
 
-// The command symbol filled with a gradient from blue at the top to purple at the bottom.
+// The command symbol filled with the gradient.
 class HeaderSymbol : public QWidget
 {
 public:
@@ -84,11 +90,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QLinearGradient gradient(0, 0, 0, height());
-        gradient.setColorAt(0, Theme::blue());
-        gradient.setColorAt(1, Theme::purple());
         QPainter painter(this);
-        Icons::paint(painter, Icons::Symbol::commandSquareFill, rect(), gradient);
+        Icons::paint(painter, Icons::Symbol::commandSquareFill, rect(), blueToPurple(height(), 1));
     }
 };
 
@@ -148,6 +151,7 @@ OnboardingView::OnboardingView(QWidget *parent)
     column->addLayout(rows);
 
     m_getStarted->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    m_getStarted->setAutoDefault(false);
     m_getStarted->setDefault(true);
     column->addWidget(m_getStarted, 0, Qt::AlignHCenter);
     connect(m_getStarted, &ProminentButton::clicked, this, &QDialog::accept);

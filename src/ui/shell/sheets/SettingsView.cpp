@@ -53,7 +53,7 @@ QLabel *caption(QWidget *parent)
 QPushButton *button(QWidget *parent)
 {
     auto *result = new QPushButton(parent);
-    // Return is the sheet's "Done", whichever button has the focus.
+    // Return is the sheet's "Done", whichever button has or had the focus.
     result->setAutoDefault(false);
     return result;
 }
@@ -75,6 +75,8 @@ SettingsView::SettingsView(AppModel &model, FileDialogs &fileDialogs, Accessibil
     m_scrollArea->setFrameShape(QFrame::NoFrame);
     m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scrollArea->setWidgetResizable(true);
+    // The page follows the focus; the area itself needs none.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     m_scrollArea->viewport()->setAutoFillBackground(false);
@@ -84,8 +86,7 @@ SettingsView::SettingsView(AppModel &model, FileDialogs &fileDialogs, Accessibil
 
     auto *header = new QHBoxLayout;
     m_heading = Theme::plainLabel(Theme::font(17, QFont::Bold), content);
-    m_doneButton = new QPushButton(content);
-    m_doneButton->setDefault(true);
+    m_doneButton = button(content);
     connect(m_doneButton, &QPushButton::clicked, this, &QDialog::accept);
     header->addWidget(m_heading);
     header->addStretch(1);
@@ -156,6 +157,8 @@ SettingsView::SettingsView(AppModel &model, FileDialogs &fileDialogs, Accessibil
     column->addWidget(m_versionLine);
     column->addStretch(1);
     m_scrollArea->setWidget(content);
+    // Only once the button is inside the dialog does the dialog take it as its default.
+    m_doneButton->setDefault(true);
 
     connect(&m_model, &AppModel::launchAtLoginChanged, this, &SettingsView::refreshToggles);
     connect(&m_model, &AppModel::smartSuggestionsEnabledChanged, this, &SettingsView::refreshToggles);

@@ -24,7 +24,8 @@ class SymbolView;
 /// The settings sheet: the UI language, the three behaviour settings, the request for
 /// accessibility access, the backup, the user's custom shortcuts with their conflicts, and the
 /// version. Every control reads and writes the model or the language; the sheet keeps only the
-/// text of a failed launch-at-login change and the backup's status line, both absent at first.
+/// text of a failed launch-at-login change and the backup's status line. Made for each
+/// presentation, so that both start absent.
 class SettingsView : public Sheet
 {
     Q_OBJECT

@@ -1,4 +1,4 @@
-#include "SheetChecks.h"
+#include "SheetTestSupport.h"
 #include "ui/shell/ShellFixture.h"
 
 #include "model/ShortcutLimits.h"
@@ -23,27 +23,14 @@ namespace {
 
 const QString kArrow = u"→"_s;
 
-// The editor over a window, as the library window presents it.
-struct Presented
+void type(CustomShortcutEditor &editor, const QString &title, const QString &keys, const QString &app = {},
+          const QString &detail = {})
 {
-    QWidget window;
-    CustomShortcutEditor *sheet;
-
-    explicit Presented(ShellFixture &f) : sheet(new CustomShortcutEditor(*f.model, &window))
-    {
-        window.resize(980, 650);
-        window.show();
-        sheet->open();
-    }
-
-    void type(const QString &title, const QString &keys, const QString &app = {}, const QString &detail = {})
-    {
-        sheet->titleField()->setText(title);
-        sheet->keysField()->setText(keys);
-        sheet->appField()->setText(app);
-        sheet->detailField()->setText(detail);
-    }
-};
+    editor.titleField()->setText(title);
+    editor.keysField()->setText(keys);
+    editor.appField()->setText(app);
+    editor.detailField()->setText(detail);
+}
 
 }  // namespace
 
@@ -149,8 +136,8 @@ private slots:
                  enabled);
 
         ShellFixture f;
-        Presented p(f);
-        p.type(title, keys, app, detail);
+        Presented<CustomShortcutEditor> p(*f.model);
+        type(*p.sheet, title, keys, app, detail);
         QCOMPARE(p.sheet->addButton()->isEnabled(), enabled);
         // Return acts as Add, and only when Add may.
         QSignalSpy finished(p.sheet, &QDialog::finished);
@@ -192,8 +179,8 @@ private slots:
         QFETCH(QString, storedDetail);
         ShellFixture::setLanguage(language);
         ShellFixture f;
-        Presented p(f);
-        p.type(title, u"⌃ + ⌥ + K → Space"_s, app, detail);
+        Presented<CustomShortcutEditor> p(*f.model);
+        type(*p.sheet, title, u"⌃ + ⌥ + K → Space"_s, app, detail);
         p.sheet->categoryPicker()->setCurrentIndex(6);
         QSignalSpy finished(p.sheet, &QDialog::finished);
         QTest::mouseClick(p.sheet->addButton(), Qt::LeftButton);
@@ -225,8 +212,8 @@ private slots:
     {
         ShellFixture f;
         for (int i = 0; i < 2; ++i) {
-            Presented p(f);
-            p.type(u"Same"_s, u"⌃+⌥+S"_s);
+            Presented<CustomShortcutEditor> p(*f.model);
+            type(*p.sheet, u"Same"_s, u"⌃+⌥+S"_s);
             QTest::mouseClick(p.sheet->addButton(), Qt::LeftButton);
         }
         const QList<Shortcut> saved = f.model->customShortcuts();
@@ -246,8 +233,8 @@ private slots:
         QFETCH(bool, escape);
         ShellFixture f;
         const int writes = f.preferences.writeCount();
-        Presented p(f);
-        p.type(u"Mine"_s, u"⌘+K"_s, u"Finder"_s, u"Mine."_s);
+        Presented<CustomShortcutEditor> p(*f.model);
+        type(*p.sheet, u"Mine"_s, u"⌘+K"_s, u"Finder"_s, u"Mine."_s);
         QSignalSpy finished(p.sheet, &QDialog::finished);
         if (escape)
             QTest::keyClick(p.sheet->keysField(), Qt::Key_Escape);
@@ -290,8 +277,8 @@ private slots:
         QFETCH(QString, english);
         QFETCH(QString, czech);
         ShellFixture f;
-        Presented p(f);
-        p.type(u"Mine"_s, keys, app);
+        Presented<CustomShortcutEditor> p(*f.model);
+        type(*p.sheet, u"Mine"_s, keys, app);
         QCOMPARE(p.sheet->conflictWarning()->isVisible(), !english.isEmpty());
         if (!english.isEmpty()) {
             QCOMPARE(p.sheet->conflictLabel()->text(),
@@ -310,8 +297,8 @@ private slots:
     {
         ShellFixture f({Shortcut(u"custom-x"_s, u"<i>Mine</i>"_s, {u"⌃"_s, u"⌥"_s, u"X"_s},
                                  Shortcut::Category::profi, {u"Finder"_s}, u"Mine."_s)});
-        Presented p(f);
-        p.type(u"Other"_s, u"⌥+⌃+X"_s, u"Safari"_s);
+        Presented<CustomShortcutEditor> p(*f.model);
+        type(*p.sheet, u"Other"_s, u"⌥+⌃+X"_s, u"Safari"_s);
         QVERIFY(!p.sheet->conflictWarning()->isVisible());
         p.sheet->appField()->setText(u" Finder "_s);
         QVERIFY(p.sheet->conflictWarning()->isVisible());
@@ -361,7 +348,7 @@ private slots:
         QFETCH(QStringList, buttons);
         QFETCH(QStringList, categories);
         ShellFixture f;
-        Presented p(f);
+        Presented<CustomShortcutEditor> p(*f.model);
         QVERIFY(QTest::qWaitForWindowExposed(p.sheet));
         p.sheet->categoryPicker()->setCurrentIndex(2);
         ShellFixture::setLanguage(language);
@@ -391,7 +378,7 @@ private slots:
         QCoreApplication::processEvents();
         QStringList clipped = clippedTexts(*p.sheet);
         QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(u"\n")));
-        p.type(u"Emoji"_s, u"⌃ + ⌘ + Space"_s, u"Finder"_s);
+        type(*p.sheet, u"Emoji"_s, u"⌃ + ⌘ + Space"_s, u"Finder"_s);
         QVERIFY(p.sheet->conflictWarning()->isVisible());
         QVERIFY(p.sheet->keyPreview()->isVisible());
         QCoreApplication::processEvents();
@@ -401,12 +388,34 @@ private slots:
         QCOMPARE(p.sheet->findChild<QScrollArea *>()->verticalScrollBar()->maximum(), 0);
     }
 
+    void focusRunsDownTheForm()
+    {
+        ShellFixture f;
+        Presented<CustomShortcutEditor> p(*f.model);
+        QVERIFY(QTest::qWaitForWindowActive(p.sheet));
+        type(*p.sheet, u"Mine"_s, u"⌘+K"_s);
+        const QList<QWidget *> chain{p.sheet->titleField(), p.sheet->keysField(),   p.sheet->categoryPicker(),
+                                     p.sheet->appField(),   p.sheet->detailField(), p.sheet->cancelButton(),
+                                     p.sheet->addButton()};
+        QTRY_COMPARE(QApplication::focusWidget(), chain.first());
+        for (QWidget *next : chain.mid(1)) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        // Return is Add also after the focus passed over it to Cancel.
+        p.sheet->cancelButton()->setFocus();
+        QSignalSpy finished(p.sheet, &QDialog::finished);
+        QTest::keyClick(p.sheet->cancelButton(), Qt::Key_Return);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(f.model->customShortcuts().size(), 1);
+    }
+
     // Input past the limits is not even checked for conflicts: the check normalises the text.
     void keysPastTheLimitsAreNotChecked()
     {
         ShellFixture f;
-        Presented p(f);
-        p.type(u"Mine"_s, u"⌘+"_s + QString(ShortcutLimits::kKeyTokenLength + 1, u'C'));
+        Presented<CustomShortcutEditor> p(*f.model);
+        type(*p.sheet, u"Mine"_s, u"⌘+"_s + QString(ShortcutLimits::kKeyTokenLength + 1, u'C'));
         QVERIFY(!p.sheet->conflictWarning()->isVisible());
         QVERIFY(!p.sheet->addButton()->isEnabled());
         p.sheet->keysField()->setText(u"⌘+C"_s);

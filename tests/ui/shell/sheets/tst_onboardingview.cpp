@@ -1,4 +1,4 @@
-#include "SheetChecks.h"
+#include "SheetTestSupport.h"
 
 #include "model/Localization.h"
 #include "platform/fake/FakePreferences.h"
@@ -69,11 +69,8 @@ private slots:
         QFETCH(QStringList, rowTitles);
         QFETCH(QStringList, rowDetails);
         QFETCH(QString, button);
-        QWidget window;
-        window.resize(980, 650);
-        window.show();
-        auto *sheet = new OnboardingView(&window);
-        sheet->open();
+        Presented<OnboardingView> p;
+        OnboardingView *sheet = p.sheet;
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         Localization::shared().setLanguage(language);
         QCOMPARE(sheet->titleLabel()->text(), title);
@@ -108,15 +105,12 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(int, result);
-        QWidget window;
-        window.resize(980, 650);
-        window.show();
         const int writes = m_store.writeCount();
-        auto *sheet = new OnboardingView(&window);
-        sheet->open();
+        Presented<OnboardingView> p;
+        OnboardingView *sheet = p.sheet;
         QVERIFY(QTest::qWaitForWindowExposed(sheet));
         QCOMPARE(QApplication::activeModalWidget(), sheet);
-        const QPoint offset = sheet->geometry().center() - window.geometry().center();
+        const QPoint offset = sheet->geometry().center() - p.window.geometry().center();
         QVERIFY2(offset.manhattanLength() <= 40, qPrintable(u"%1,%2"_s.arg(offset.x()).arg(offset.y())));
         QSignalSpy finished(sheet, &QDialog::finished);
         if (key)

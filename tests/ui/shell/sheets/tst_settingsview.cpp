@@ -1,4 +1,4 @@
-#include "SheetChecks.h"
+#include "SheetTestSupport.h"
 #include "ui/shell/ShellFixture.h"
 
 #include "BuildConfig.h"
@@ -66,21 +66,6 @@ bool writeFile(const QString &path, const QByteArray &data)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
-
-// The sheet over a window, as the library window presents it.
-struct Presented
-{
-    QWidget window;
-    SettingsView *sheet;
-
-    explicit Presented(ShellFixture &f)
-        : sheet(new SettingsView(*f.model, f.fileDialogs, f.accessibility, &window))
-    {
-        window.resize(980, 650);
-        window.show();
-        sheet->open();
-    }
-};
 
 }  // namespace
 
@@ -224,7 +209,7 @@ private slots:
         ShellFixture f({custom(u"custom-1"_s, u"Copy it again"_s, {u"⌘"_s, u"C"_s}),
                         custom(u"custom-2"_s, u"Mine"_s, {u"⌃"_s, u"⌥"_s, u"⇧"_s, u"⌘"_s, u"Space"_s})});
         f.fileDialogs.setAnswer(u"/nonexistent/backup.json"_s);
-        Presented p(f);
+        Presented<SettingsView> p(*f.model, f.fileDialogs, f.accessibility);
         QVERIFY(QTest::qWaitForWindowExposed(p.sheet));
         QCOMPARE(p.sheet->size(), QSize(540, 480));
         p.sheet->importButton()->click();
@@ -250,14 +235,15 @@ private slots:
         QFETCH(int, key);
         QFETCH(int, result);
         ShellFixture f;
-        Presented p(f);
+        Presented<SettingsView> p(*f.model, f.fileDialogs, f.accessibility);
         QVERIFY(QTest::qWaitForWindowExposed(p.sheet));
         QCOMPARE(p.sheet->windowModality(), Qt::WindowModal);
         QCOMPARE(QApplication::activeModalWidget(), p.sheet);
         const QPoint offset = p.sheet->geometry().center() - p.window.geometry().center();
         QVERIFY2(offset.manhattanLength() <= 40, qPrintable(u"%1,%2"_s.arg(offset.x()).arg(offset.y())));
         QSignalSpy finished(p.sheet, &QDialog::finished);
-        // Return means Done also while another button has the focus.
+        // Return means Done also after the focus passed over it to another button.
+        p.sheet->doneButton()->setFocus();
         p.sheet->exportButton()->setFocus();
         if (key)
             QTest::keyClick(p.sheet, Qt::Key(key));
@@ -290,7 +276,7 @@ private slots:
         f.model = std::make_unique<AppModel>(AppModel::Services{
             f.preferences, f.workspace, f.fakeLoginItems, {}, f.clock, f.random, &f.menuImport});
         QCOMPARE(f.model->launchAtLogin(), registered);
-        Presented p(f);
+        Presented<SettingsView> p(*f.model, f.fileDialogs, f.accessibility);
         QCheckBox *toggle = p.sheet->launchAtLoginToggle();
         QCOMPARE(toggle->isChecked(), registered);
 
@@ -334,7 +320,7 @@ private slots:
         ShellFixture::setLanguage(AppLanguage::cs);
         ShellFixture f;
         f.fakeLoginItems.setFailure(QString());
-        Presented p(f);
+        Presented<SettingsView> p(*f.model, f.fileDialogs, f.accessibility);
         clickBox(p.sheet->launchAtLoginToggle());
         QVERIFY(p.sheet->alert());
         QCOMPARE(p.sheet->alert()->text(), u"Nastavení se nepodařilo změnit"_s);
@@ -357,7 +343,7 @@ private slots:
         QVERIFY(!expected.isEmpty());
 
         ShellFixture f({}, &loginItems);
-        Presented p(f);
+        Presented<SettingsView> p(*f.model, f.fileDialogs, f.accessibility);
         clickBox(p.sheet->launchAtLoginToggle());
         QVERIFY(!p.sheet->launchAtLoginToggle()->isChecked());
         QVERIFY(!f.model->launchAtLogin());
@@ -380,7 +366,7 @@ private slots:
     {
         ShellFixture f;
         f.fakeLoginItems.setStatusAfterRegister(LoginItems::Status::requiresApproval);
-        Presented p(f);
+        Presented<SettingsView> p(*f.model, f.fileDialogs, f.accessibility);
         clickBox(p.sheet->launchAtLoginToggle());
         QCOMPARE(f.fakeLoginItems.registerCalls(), 1);
         QVERIFY(!p.sheet->launchAtLoginToggle()->isChecked());
@@ -390,7 +376,7 @@ private slots:
     void behaviourToggles()
     {
         ShellFixture f;
-        Presented p(f);
+        Presented<SettingsView> p(*f.model, f.fileDialogs, f.accessibility);
         QVERIFY(p.sheet->smartSuggestionsToggle()->isChecked());
         QVERIFY(!p.sheet->learningModeToggle()->isChecked());
         clickBox(p.sheet->smartSuggestionsToggle());
@@ -419,7 +405,7 @@ private slots:
         f.accessibility.setTrusted(trusted);
         AccessibilityNotice notice(f.accessibility);
         QSignalSpy asked(&f.accessibility, &Accessibility::trustPromptRequested);
-        Presented p(f);
+        Presented<SettingsView> p(*f.model, f.fileDialogs, f.accessibility);
         const QStringList before = [&] {
             QStringList texts;
             for (QLabel *label : p.sheet->findChildren<QLabel *>())
@@ -468,7 +454,7 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         ShellFixture f;
-        Presented p(f);
+        Presented<SettingsView> p(*f.model, f.fileDialogs, f.accessibility);
         // A line from before, which every outcome replaces.
         f.fileDialogs.setAnswer(dir.filePath(u"earlier.json"_s));
         p.sheet->exportButton()->click();
@@ -506,7 +492,7 @@ private slots:
     {
         QTemporaryDir dir;
         ShellFixture f;
-        Presented p(f);
+        Presented<SettingsView> p(*f.model, f.fileDialogs, f.accessibility);
         f.fileDialogs.setAnswer(dir.filePath(u"backup.json"_s));
         p.sheet->exportButton()->click();
         QTest::mouseClick(p.sheet->languageControl()->segment(AppLanguage::cs), Qt::LeftButton);
@@ -525,7 +511,7 @@ private slots:
     void customShortcutRows()
     {
         ShellFixture f;
-        Presented p(f);
+        Presented<SettingsView> p(*f.model, f.fileDialogs, f.accessibility);
         QVERIFY(!p.sheet->customShortcutsGroup()->isVisibleTo(p.sheet));
         QVERIFY(p.sheet->customRows().isEmpty());
 
@@ -573,7 +559,7 @@ private slots:
                         custom(u"custom-a"_s, u"Twin <a>"_s, {u"⌃"_s, u"⌥"_s, u"⇧"_s, u"J"_s}),
                         custom(u"custom-b"_s, u"Twin <b>"_s, {u"⇧"_s, u"⌥"_s, u"⌃"_s, u"J"_s}),
                         custom(u"custom-alone"_s, u"Alone"_s, {u"⌃"_s, u"⌥"_s, u"⇧"_s, u"Q"_s})});
-        Presented p(f);
+        Presented<SettingsView> p(*f.model, f.fileDialogs, f.accessibility);
         ShellFixture::setLanguage(language);
         const QList<SettingsView::CustomRow> &rows = p.sheet->customRows();
         QCOMPARE(rows.size(), 4);

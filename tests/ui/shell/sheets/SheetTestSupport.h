@@ -11,6 +11,7 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
 
 /// The visible texts of a sheet that don't fit where they stand: a label or button smaller than
 /// its text needs, a line edit whose prompt is cut, or any of them reaching past the sheet's edge
@@ -74,3 +75,20 @@ inline QStringList clippedTexts(QDialog &sheet)
     }
     return clipped;
 }
+
+/// A sheet presented over a stand-in of the library window, as the window presents it; the
+/// arguments are the sheet's own, the window is added as its parent.
+template <class SheetType>
+struct Presented
+{
+    QWidget window;
+    SheetType *sheet;
+
+    template <class... Args>
+    explicit Presented(Args &&...args) : sheet(new SheetType(std::forward<Args>(args)..., &window))
+    {
+        window.resize(980, 650);
+        window.show();
+        sheet->open();
+    }
+};
