@@ -69,6 +69,23 @@ QPainterPath roundedRect(const QRectF &rect, qreal radius)
     return path;
 }
 
+// The place-of-interest sign: a square whose sides run on into four loops, each loop a circle
+// that touches the two sides it joins.
+QPainterPath commandSign(qreal inner, qreal outer, qreal loop)
+{
+    QPainterPath path;
+    for (const qreal at : {inner, outer}) {
+        path.moveTo(at, inner - loop);
+        path.lineTo(at, outer + loop);
+        path.moveTo(inner - loop, at);
+        path.lineTo(outer + loop, at);
+    }
+    for (const qreal x : {inner - loop, outer + loop})
+        for (const qreal y : {inner - loop, outer + loop})
+            path.addEllipse(QPointF(x, y), loop, loop);
+    return path;
+}
+
 QPainterPath symbolPath(Icons::Symbol symbol, qreal weight)
 {
     const qreal line = 0.085 * weight;
@@ -238,6 +255,45 @@ QPainterPath symbolPath(Icons::Symbol symbol, qreal weight)
             path.lineTo(0.5, 0.73);
             path.lineTo(0.69, 0.54);
             return circle({0.5, 0.5}, 0.46).subtracted(stroked(path, 0.1 * weight));
+        }
+        case Icons::Symbol::command:
+            return stroked(commandSign(0.38, 0.62, 0.15), line);
+        case Icons::Symbol::commandSquareFill: {
+            const QPainterPath square = roundedRect(QRectF(0.04, 0.04, 0.92, 0.92), 0.2);
+            return square.subtracted(stroked(commandSign(0.41, 0.59, 0.1), 0.07 * weight));
+        }
+        case Icons::Symbol::printer: {
+            path = stroked(roundedRect(QRectF(0.06, 0.34, 0.88, 0.4), 0.08), line);
+            QPainterPath feed;
+            feed.moveTo(0.26, 0.34);
+            feed.lineTo(0.26, 0.1);
+            feed.lineTo(0.74, 0.1);
+            feed.lineTo(0.74, 0.34);
+            path = path.united(stroked(feed, line));
+            // The printed sheet comes out in front of the body, hiding the outline behind it.
+            const QRectF sheet(0.26, 0.56, 0.48, 0.36);
+            QPainterPath cover;
+            cover.addRect(sheet);
+            path = path.subtracted(cover).united(stroked(roundedRect(sheet, 0.03), line));
+            return path.united(circle({0.8, 0.45}, 0.04));
+        }
+        case Icons::Symbol::creditcard: {
+            path = stroked(roundedRect(QRectF(0.05, 0.2, 0.9, 0.6), 0.09), line);
+            QPainterPath stripe;
+            stripe.addRect(QRectF(0.05, 0.32, 0.9, 0.11));
+            QPainterPath number;
+            number.moveTo(0.17, 0.64);
+            number.lineTo(0.4, 0.64);
+            return path.united(stripe).united(stroked(number, line));
+        }
+        case Icons::Symbol::docPlaintext: {
+            path = stroked(roundedRect(QRectF(0.18, 0.06, 0.64, 0.88), 0.08), line);
+            QPainterPath lines;
+            for (const qreal y : {0.3, 0.42, 0.54, 0.66}) {
+                lines.moveTo(0.32, y);
+                lines.lineTo(y < 0.6 ? 0.68 : 0.56, y);
+            }
+            return path.united(stroked(lines, line * 0.9));
         }
     }
     return path;

@@ -27,10 +27,15 @@ public:
         wrenchAndScrewdriverFill,
         arrowRight,
         arrowDownCircleFill,
+        command,
+        commandSquareFill,
+        printer,
+        creditcard,
+        docPlaintext,
     };
 
     /// Draws the symbol into the largest square centred in box. weight thickens the strokes
-    /// (1 regular, about 1.3 semibold).
+    /// (about 0.7 light, 1 regular, about 1.3 semibold). Paths only, so a PDF keeps it as vectors.
     static void paint(QPainter &painter, Symbol symbol, const QRectF &box, const QColor &color,
                       qreal weight = 1.0);
 
