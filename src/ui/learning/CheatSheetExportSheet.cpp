@@ -40,7 +40,6 @@ CheatSheetExportSheet::CheatSheetExportSheet(QList<Shortcut> shortcuts, FileDial
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     column->setSpacing(kSpacing);
-    column->setSizeConstraint(QLayout::SetFixedSize);
 
     auto *heading = new QVBoxLayout;
     heading->setSpacing(kHeadingSpacing);
@@ -101,6 +100,8 @@ void CheatSheetExportSheet::retranslate()
     m_cancel->setLabel(tr2(QStringLiteral("Cancel"), QStringLiteral("Zrušit")));
     m_print->setLabel(tr2(QStringLiteral("Print…"), QStringLiteral("Vytisknout…")));
     m_save->setLabel(tr2(QStringLiteral("Save PDF…"), QStringLiteral("Uložit PDF…")));
+    // 440 points wide, as tall as the content.
+    setFixedHeight(sizeHint().height());
 }
 
 void CheatSheetExportSheet::printSheet()

@@ -13,7 +13,8 @@ constexpr qreal kVerticalPadding = 8;
 constexpr qreal kSpacing = 8;
 constexpr qreal kCardRadius = 10;
 constexpr qreal kPreviewRadius = 4;
-constexpr qreal kSymbolSize = 15;
+// A symbol at 15 points fills about 18 points of width or height.
+constexpr qreal kSymbolSize = 18;
 constexpr qreal kLabelSize = 11.5;
 
 QColor faded(QColor color, qreal opacity)
