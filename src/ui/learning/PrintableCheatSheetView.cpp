@@ -19,38 +19,33 @@ QColor black(qreal opacity)
     return QColor(0, 0, 0, qRound(opacity * 255));
 }
 
-// The header row: symbol, name, a flexible space, and one text at the trailing edge.
-struct HeaderMetrics
+// What the wallet card and the pages share in their shape: padding, the header row (symbol, name,
+// a flexible space, one text at the trailing edge), the rule under it, and a grid of two columns.
+struct Heading
 {
+    qreal padding;
+    qreal spacing;
     qreal symbolSize;
     qreal nameSize;
     qreal trailingSize;
     qreal trailingOpacity;
-    qreal spacing;
+    qreal headerSpacing;
+    qreal ruleHeight;
+    qreal ruleOpacity;
+    qreal columnSpacing;
+    qreal rowSpacing;
 };
 
-constexpr HeaderMetrics kWalletHeader{10, 9, 6, 0.4, 4};
-constexpr HeaderMetrics kPageHeader{22, 18, 11, 0.6, 10};
+constexpr Heading kWallet{11, 6, 10, 9, 6, 0.4, 4, 0.75, 0.25, 10, 9};
+constexpr Heading kPage{28, 18, 22, 18, 11, 0.6, 10, 1, 0.2, 12, 10};
 
 namespace wallet {
-constexpr qreal kPadding = 11;
-constexpr qreal kSpacing = 6;
-constexpr qreal kRuleHeight = 0.75;
-constexpr qreal kRuleOpacity = 0.25;
-constexpr qreal kColumnSpacing = 10;
-constexpr qreal kRowSpacing = 9;
 constexpr qreal kTitleSize = 7.5;
 constexpr qreal kMinimumTitleScale = 0.6;
 constexpr qreal kTitleSpacing = 2;
 }  // namespace wallet
 
 namespace page {
-constexpr qreal kPadding = 28;
-constexpr qreal kSpacing = 18;
-constexpr qreal kRuleHeight = 1;
-constexpr qreal kRuleOpacity = 0.2;
-constexpr qreal kColumnSpacing = 12;
-constexpr qreal kRowSpacing = 10;
 constexpr qreal kCellPadding = 9;
 constexpr qreal kCellSpacing = 8;
 constexpr qreal kMinimumGap = 6;
@@ -113,194 +108,166 @@ void PrintableCheatSheetView::layOut(const QPaintDevice &device)
 {
     m_items.clear();
     m_laidOutDpi = device.logicalDpiY();
-    if (m_size == CheatSheetSize::wallet)
-        layOutWallet(device);
-    else
-        layOutPage(device);
+    const bool isWallet = m_size == CheatSheetSize::wallet;
+    const Heading &m = isWallet ? kWallet : kPage;
+    const qreal width = CheatSheetSizes::pageSize(m_size).width() - 2 * m.padding;
+    const qreal gridTop = addHeading(width, device);
+    const qreal columnWidth = (width - m.columnSpacing) / 2;
+    const QList<Shortcut> entries = isWallet ? walletEntries() : m_shortcuts;
+    qreal y = gridTop;
+    for (qsizetype start = 0; start < entries.size(); start += 2) {
+        if (start > 0)
+            y += m.rowSpacing;
+        QList<Cell> row;
+        qreal rowHeight = 0;
+        for (qsizetype i = start; i < std::min(start + 2, entries.size()); ++i) {
+            row.append(isWallet ? walletCell(entries[i], columnWidth, device)
+                                : pageCell(entries[i], columnWidth, device));
+            rowHeight = std::max(rowHeight, row.last().height);
+        }
+        // Each cell keeps its own height, centred in the row.
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            const QPointF origin(m.padding + c * (columnWidth + m.columnSpacing),
+                                 y + (rowHeight - row[c].height) / 2);
+            for (Item item : std::as_const(row[c].items)) {
+                item.rect.translate(origin);
+                m_items.append(item);
+            }
+        }
+        y += rowHeight;
+    }
+
+    if (isWallet) {
+        m_sheetSize = CheatSheetSizes::pageSize(m_size);
+        return;
+    }
+    y += m.spacing + page::kFooterExtraSpace;
+    const QFont footerFont = paperFont(page::kFooterSize, QFont::Normal, device);
+    const QFontMetricsF footerMetrics(footerFont, &device);
+    const QString footer =
+        tr2(QStringLiteral("Made with Kavrino — "), QStringLiteral("Vytvořeno aplikací Kavrino — ")) +
+        makerHost();
+    m_items.append(textItem(QRectF(m.padding, y, width, footerMetrics.height()),
+                            footerMetrics.elidedText(footer, Qt::ElideRight, width), footerFont,
+                            black(page::kFooterOpacity),
+                            Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine));
+    y += footerMetrics.height() + m.padding;
+    m_sheetSize = QSizeF(CheatSheetSizes::pageSize(m_size).width(), std::ceil(y));
 }
 
-qreal PrintableCheatSheetView::addHeader(qreal top, qreal width, const QPaintDevice &device)
+PrintableCheatSheetView::Item PrintableCheatSheetView::textItem(const QRectF &rect, const QString &text,
+                                                                const QFont &font, const QColor &color,
+                                                                int flags)
 {
-    const bool isWallet = m_size == CheatSheetSize::wallet;
-    const HeaderMetrics &m = isWallet ? kWalletHeader : kPageHeader;
-    const qreal left = isWallet ? wallet::kPadding : page::kPadding;
+    Item item;
+    item.kind = Item::Kind::text;
+    item.rect = rect;
+    item.text = text;
+    item.font = font;
+    item.color = color;
+    item.flags = flags;
+    return item;
+}
+
+qreal PrintableCheatSheetView::addHeading(qreal width, const QPaintDevice &device)
+{
+    const Heading &m = m_size == CheatSheetSize::wallet ? kWallet : kPage;
     const QFont nameFont = paperFont(m.nameSize, QFont::Bold, device);
     const QFont trailingFont = paperFont(m.trailingSize, QFont::Normal, device);
-    const QString name = QStringLiteral("Kavrino");
-    const QString trailing = isWallet ? makerHost()
-                                      : tr2(QStringLiteral("Essential Keyboard Shortcuts"),
-                                            QStringLiteral("Nejdůležitější klávesové zkratky"));
     const QFontMetricsF nameMetrics(nameFont, &device);
     const QFontMetricsF trailingMetrics(trailingFont, &device);
+    const qreal top = m.padding;
     const qreal height = std::max({m.symbolSize, nameMetrics.height(), trailingMetrics.height()});
 
     Item symbol;
     symbol.kind = Item::Kind::symbol;
     symbol.symbol = Icons::Symbol::commandSquareFill;
-    symbol.rect = QRectF(left, top + (height - m.symbolSize) / 2, m.symbolSize, m.symbolSize);
+    symbol.rect = QRectF(m.padding, top + (height - m.symbolSize) / 2, m.symbolSize, m.symbolSize);
     symbol.color = Qt::black;
     m_items.append(symbol);
 
-    Item nameText;
-    nameText.kind = Item::Kind::text;
-    nameText.text = name;
-    nameText.font = nameFont;
-    nameText.color = Qt::black;
-    nameText.flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-    const qreal nameLeft = symbol.rect.right() + m.spacing;
-    nameText.rect = QRectF(nameLeft, top, nameMetrics.horizontalAdvance(name), height);
-    m_items.append(nameText);
+    const QString name = QStringLiteral("Kavrino");
+    const qreal nameLeft = symbol.rect.right() + m.headerSpacing;
+    const QRectF nameRect(nameLeft, top, nameMetrics.horizontalAdvance(name), height);
+    const int line = Qt::AlignVCenter | Qt::TextSingleLine;
+    m_items.append(textItem(nameRect, name, nameFont, Qt::black, Qt::AlignLeft | line));
 
-    Item trailingText;
-    trailingText.kind = Item::Kind::text;
-    trailingText.font = trailingFont;
-    trailingText.color = black(m.trailingOpacity);
-    trailingText.flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine;
-    // The flexible space gives way first; then the trailing text is cut short.
-    const qreal room = std::max<qreal>(0, left + width - (nameText.rect.right() + 2 * m.spacing));
-    trailingText.text = trailingMetrics.elidedText(trailing, Qt::ElideRight, room);
-    trailingText.rect = QRectF(left + width - room, top, room, height);
-    m_items.append(trailingText);
-    return top + height;
+    // The wallet card names the maker's address, a page what it holds. The flexible space gives
+    // way first; then the text is cut short.
+    const QString trailing = m_size == CheatSheetSize::wallet
+                                 ? makerHost()
+                                 : tr2(QStringLiteral("Essential Keyboard Shortcuts"),
+                                       QStringLiteral("Nejdůležitější klávesové zkratky"));
+    const qreal room = std::max<qreal>(0, m.padding + width - (nameRect.right() + 2 * m.headerSpacing));
+    m_items.append(textItem(QRectF(m.padding + width - room, top, room, height),
+                            trailingMetrics.elidedText(trailing, Qt::ElideRight, room), trailingFont,
+                            black(m.trailingOpacity), Qt::AlignRight | line));
+
+    Item rule;
+    rule.kind = Item::Kind::fill;
+    rule.rect = QRectF(m.padding, top + height + m.spacing, width, m.ruleHeight);
+    rule.color = black(m.ruleOpacity);
+    m_items.append(rule);
+    return rule.rect.bottom() + m.spacing;
 }
 
-void PrintableCheatSheetView::layOutWallet(const QPaintDevice &device)
+PrintableCheatSheetView::Cell PrintableCheatSheetView::walletCell(const Shortcut &entry, qreal width,
+                                                                  const QPaintDevice &device)
 {
     using namespace wallet;
-    m_sheetSize = CheatSheetSizes::pageSize(m_size);
-    const qreal width = m_sheetSize.width() - 2 * kPadding;
-    qreal y = addHeader(kPadding, width, device) + kSpacing;
-
-    Item rule;
-    rule.kind = Item::Kind::fill;
-    rule.rect = QRectF(kPadding, y, width, kRuleHeight);
-    rule.color = black(kRuleOpacity);
-    m_items.append(rule);
-    y += kRuleHeight + kSpacing;
-
-    const qreal columnWidth = (width - kColumnSpacing) / 2;
-    const QFont titleFont = paperFont(kTitleSize, QFont::Medium, device);
-    const qreal titleHeight = QFontMetricsF(titleFont, &device).height();
-    const QList<Shortcut> entries = walletEntries();
-    for (qsizetype start = 0; start < entries.size(); start += 2) {
-        qreal rowHeight = 0;
-        QList<Item> cells;
-        for (qsizetype i = start; i < std::min(start + 2, entries.size()); ++i) {
-            const Shortcut &entry = entries[i];
-            const qreal x = kPadding + (i - start) * (columnWidth + kColumnSpacing);
-            // One line, shrunk down to 0.6 of its size to fit the column, then cut short.
-            QFont font = titleFont;
-            const qreal advance = QFontMetricsF(font, &device).horizontalAdvance(entry.title());
-            if (advance > columnWidth) {
-                const qreal scale = std::max(kMinimumTitleScale, columnWidth / advance);
-                font = paperFont(kTitleSize * scale, QFont::Medium, device);
-            }
-            Item title;
-            title.kind = Item::Kind::text;
-            title.font = font;
-            title.color = Qt::black;
-            title.flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
-            title.text = QFontMetricsF(font, &device).elidedText(entry.title(), Qt::ElideRight, columnWidth);
-            title.rect = QRectF(x, y, columnWidth, titleHeight);
-            Item caps;
-            caps.kind = Item::Kind::caps;
-            caps.caps = PrintKeyCaps(entry.keys(), true, device);
-            caps.rect = QRectF(QPointF(x, title.rect.bottom() + kTitleSpacing), caps.caps.size());
-            rowHeight = std::max(rowHeight, caps.rect.bottom() - y);
-            cells << title << caps;
-        }
-        m_items.append(cells);
-        y += rowHeight + kRowSpacing;
-    }
+    // One line, shrunk down to 0.6 of its size to fit the column, then cut short.
+    QFont font = paperFont(kTitleSize, QFont::Medium, device);
+    const qreal lineHeight = QFontMetricsF(font, &device).height();
+    const qreal advance = QFontMetricsF(font, &device).horizontalAdvance(entry.title());
+    if (advance > width)
+        font = paperFont(kTitleSize * std::max(kMinimumTitleScale, width / advance), QFont::Medium, device);
+    Cell cell;
+    cell.items.append(textItem(QRectF(0, 0, width, lineHeight),
+                               QFontMetricsF(font, &device).elidedText(entry.title(), Qt::ElideRight, width),
+                               font, Qt::black, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine));
+    Item caps;
+    caps.kind = Item::Kind::caps;
+    caps.caps = PrintKeyCaps(entry.keys(), true, device);
+    caps.rect = QRectF(QPointF(0, lineHeight + kTitleSpacing), caps.caps.size());
+    cell.items.append(caps);
+    cell.height = caps.rect.bottom();
+    return cell;
 }
 
-void PrintableCheatSheetView::layOutPage(const QPaintDevice &device)
+PrintableCheatSheetView::Cell PrintableCheatSheetView::pageCell(const Shortcut &shortcut, qreal width,
+                                                                const QPaintDevice &device)
 {
     using namespace page;
-    const qreal pageWidth = CheatSheetSizes::pageSize(m_size).width();
-    const qreal width = pageWidth - 2 * kPadding;
-    qreal y = addHeader(kPadding, width, device) + kSpacing;
-
-    Item rule;
-    rule.kind = Item::Kind::fill;
-    rule.rect = QRectF(kPadding, y, width, kRuleHeight);
-    rule.color = black(kRuleOpacity);
-    m_items.append(rule);
-    y += kRuleHeight + kSpacing;
-
-    const qreal columnWidth = (width - kColumnSpacing) / 2;
-    const qreal contentWidth = columnWidth - 2 * kCellPadding;
-    const QFont titleFont = paperFont(kTitleSize, QFont::Medium, device);
-    const QFontMetricsF titleMetrics(titleFont, &device);
+    const qreal content = width - 2 * kCellPadding;
+    Item caps;
+    caps.kind = Item::Kind::caps;
+    caps.caps = PrintKeyCaps(shortcut.keys(), false, device);
+    const QSizeF capsSize = caps.caps.size();
+    // Title, a flexible space of at least 6 points, keys; 8 points between the three.
+    const qreal gaps = capsSize.isEmpty() ? kCellSpacing + kMinimumGap : 2 * kCellSpacing + kMinimumGap;
+    const qreal titleWidth = std::max(kMinimumTitleWidth, content - capsSize.width() - gaps);
+    const QFont font = paperFont(kTitleSize, QFont::Medium, device);
     const int wrap = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
-    qreal gridHeight = 0;
-    for (qsizetype start = 0; start < m_shortcuts.size(); start += 2) {
-        struct Cell
-        {
-            Item border, title, caps;
-        };
-        QList<Cell> cells;
-        qreal rowHeight = 0;
-        for (qsizetype i = start; i < std::min(start + 2, m_shortcuts.size()); ++i) {
-            const Shortcut &shortcut = m_shortcuts[i];
-            Cell cell;
-            cell.caps.kind = Item::Kind::caps;
-            cell.caps.caps = PrintKeyCaps(shortcut.keys(), false, device);
-            const QSizeF capsSize = cell.caps.caps.size();
-            // Title, a flexible space of at least 6 points, keys; 8 points between the three.
-            const qreal gaps =
-                capsSize.isEmpty() ? kCellSpacing + kMinimumGap : 2 * kCellSpacing + kMinimumGap;
-            const qreal titleWidth = std::max(kMinimumTitleWidth, contentWidth - capsSize.width() - gaps);
-            const QRectF titleBounds =
-                titleMetrics.boundingRect(QRectF(0, 0, titleWidth, 1e6), wrap, shortcut.title());
-            const qreal contentHeight = std::max(titleBounds.height(), capsSize.height());
-            cell.title.kind = Item::Kind::text;
-            cell.title.text = shortcut.title();
-            cell.title.font = titleFont;
-            cell.title.color = Qt::black;
-            cell.title.flags = wrap;
-            cell.title.rect = QRectF(0, 0, titleWidth, contentHeight);
-            cell.caps.rect = QRectF(
-                QPointF(contentWidth - capsSize.width(), (contentHeight - capsSize.height()) / 2), capsSize);
-            cell.border.kind = Item::Kind::outline;
-            cell.border.rect = QRectF(0, 0, columnWidth, contentHeight + 2 * kCellPadding);
-            cell.border.radius = kCellRadius;
-            cell.border.color = black(kCellBorderOpacity);
-            rowHeight = std::max(rowHeight, cell.border.rect.height());
-            cells.append(cell);
-        }
-        // Each cell keeps its own height, centred in the row.
-        for (qsizetype c = 0; c < cells.size(); ++c) {
-            Cell &cell = cells[c];
-            const QPointF cellOrigin(kPadding + c * (columnWidth + kColumnSpacing),
-                                     y + (rowHeight - cell.border.rect.height()) / 2);
-            const QPointF contentOrigin = cellOrigin + QPointF(kCellPadding, kCellPadding);
-            cell.border.rect.translate(cellOrigin);
-            cell.title.rect.translate(contentOrigin);
-            cell.caps.rect.translate(contentOrigin);
-            m_items << cell.border << cell.title << cell.caps;
-        }
-        gridHeight += rowHeight + (start > 0 ? kRowSpacing : 0);
-        y += rowHeight + kRowSpacing;
-    }
-    y = rule.rect.bottom() + kSpacing + gridHeight + kSpacing + kFooterExtraSpace;
+    const qreal titleHeight = QFontMetricsF(font, &device)
+                                  .boundingRect(QRectF(0, 0, titleWidth, 1e6), wrap, shortcut.title())
+                                  .height();
+    const qreal contentHeight = std::max(titleHeight, capsSize.height());
 
-    const QFont footerFont = paperFont(kFooterSize, QFont::Normal, device);
-    const QFontMetricsF footerMetrics(footerFont, &device);
-    Item footer;
-    footer.kind = Item::Kind::text;
-    footer.font = footerFont;
-    footer.color = black(kFooterOpacity);
-    footer.flags = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
-    footer.text = footerMetrics.elidedText(
-        tr2(QStringLiteral("Made with Kavrino — "), QStringLiteral("Vytvořeno aplikací Kavrino — ")) +
-            makerHost(),
-        Qt::ElideRight, width);
-    footer.rect = QRectF(kPadding, y, width, footerMetrics.height());
-    m_items.append(footer);
-    y = footer.rect.bottom() + kPadding;
-
-    m_sheetSize = QSizeF(pageWidth, std::ceil(y));
+    Cell cell;
+    cell.height = contentHeight + 2 * kCellPadding;
+    Item border;
+    border.kind = Item::Kind::outline;
+    border.rect = QRectF(0, 0, width, cell.height);
+    border.radius = kCellRadius;
+    border.color = black(kCellBorderOpacity);
+    cell.items.append(border);
+    cell.items.append(textItem(QRectF(kCellPadding, kCellPadding, titleWidth, contentHeight),
+                               shortcut.title(), font, Qt::black, wrap));
+    caps.rect = QRectF(QPointF(kCellPadding + content - capsSize.width(),
+                               kCellPadding + (contentHeight - capsSize.height()) / 2),
+                       capsSize);
+    cell.items.append(caps);
+    return cell;
 }
 
 void PrintableCheatSheetView::paint(QPainter &painter)

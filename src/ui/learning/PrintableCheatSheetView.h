@@ -55,10 +55,20 @@ private:
         PrintKeyCaps caps;
     };
 
+    /// Items relative to the cell's top left corner.
+    struct Cell
+    {
+        QList<Item> items;
+        qreal height = 0;
+    };
+
     void layOut(const QPaintDevice &device);
-    void layOutWallet(const QPaintDevice &device);
-    void layOutPage(const QPaintDevice &device);
-    qreal addHeader(qreal top, qreal width, const QPaintDevice &device);
+    /// Adds the header and the rule; gives the top of the grid.
+    qreal addHeading(qreal width, const QPaintDevice &device);
+    static Item textItem(const QRectF &rect, const QString &text, const QFont &font, const QColor &color,
+                         int flags);
+    static Cell walletCell(const Shortcut &entry, qreal width, const QPaintDevice &device);
+    static Cell pageCell(const Shortcut &shortcut, qreal width, const QPaintDevice &device);
 
     QList<Shortcut> m_shortcuts;
     CheatSheetSize m_size;

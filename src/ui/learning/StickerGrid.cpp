@@ -1,12 +1,12 @@
 #include "ui/learning/StickerGrid.h"
 
 #include "model/Localization.h"
+#include "ui/common/TextLines.h"
 #include "ui/common/Theme.h"
 
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -23,21 +23,10 @@ const QFont &titleFont()
     return font;
 }
 
-// The title broken into lines of at most `width`.
-QStringList wrapped(const QString &text, qreal width)
+const QFontMetricsF &titleMetrics()
 {
-    QTextLayout layout(text, titleFont());
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
-    }
-    layout.endLayout();
-    return lines;
+    static const QFontMetricsF metrics(titleFont());
+    return metrics;
 }
 
 }  // namespace
@@ -70,7 +59,7 @@ QList<StickerGrid::Cell> StickerGrid::layOut(qreal width, qreal *height) const
 {
     const int columns = columnCount(width);
     const qreal columnWidth = std::max(1.0, (width - kSpacing * (columns - 1)) / columns);
-    const qreal lineHeight = QFontMetricsF(titleFont()).height();
+    const qreal lineHeight = titleMetrics().height();
     QList<Cell> cells;
     cells.reserve(m_shortcuts.size());
     qreal top = 0;
@@ -83,7 +72,8 @@ QList<StickerGrid::Cell> StickerGrid::layOut(qreal width, qreal *height) const
             const QSizeF keys = KeyCaps::rowSize(cell.keys, true);
             const qreal content = columnWidth - 2 * kPadding;
             const qreal titleWidth = std::max(1.0, content - keys.width() - 2 * kItemSpacing);
-            cell.titleLines = wrapped(m_shortcuts[i].title(), titleWidth);
+            cell.titleLines =
+                TextLines::wrap(m_shortcuts[i].title(), titleFont(), titleMetrics(), titleWidth);
             const qreal titleHeight = cell.titleLines.size() * lineHeight;
             const qreal contentHeight = std::max(titleHeight, keys.height());
             const qreal x = (i - start) * (columnWidth + kSpacing);
@@ -174,7 +164,7 @@ void StickerGrid::paintCell(QPainter &painter, const Cell &cell) const
     painter.drawRoundedRect(shape, kCornerRadius, kCornerRadius);
     painter.setFont(titleFont());
     painter.setPen(Theme::primary(this));
-    const qreal lineHeight = QFontMetricsF(titleFont()).height();
+    const qreal lineHeight = titleMetrics().height();
     for (int i = 0; i < cell.titleLines.size(); ++i) {
         const QRectF line(cell.titleRect.left(), cell.titleRect.top() + i * lineHeight,
                           cell.titleRect.width(), lineHeight);
