@@ -17,9 +17,11 @@
 #include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 Q_DECLARE_METATYPE(AppLanguage)
 Q_DECLARE_METATYPE(CheatSheetSize)
@@ -113,14 +115,15 @@ bool hasInk(const QImage &image, const QRect &area)
 
 // The test printer: a PDF file on A4 paper with margins of 20 points.
 constexpr qreal kMargin = 20;
-PrintService::PrintDialog printTo(const QString &path, int *asked, bool accept = true)
+PrintService::PrintDialog printTo(const QString &path, int *asked, bool accept = true,
+                                  QPageLayout::Orientation orientation = QPageLayout::Portrait)
 {
-    return [path, asked, accept](QPrinter &printer) {
+    return [path, asked, accept, orientation](QPrinter &printer) {
         ++*asked;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         printer.setPageSize(QPageSize(QPageSize::A4));
-        printer.setPageOrientation(QPageLayout::Portrait);
+        printer.setPageOrientation(orientation);
         printer.setPageMargins(QMarginsF(kMargin, kMargin, kMargin, kMargin), QPageLayout::Point);
         return accept;
     };
@@ -484,34 +487,41 @@ private slots:
     }
 
     // Printing draws the same sheet onto the printer: an A4 page taller than the paper is reduced
-    // to fit it, a wallet card keeps its size.
+    // to fit it, and turned when the paper lies on its side; a wallet card keeps its size.
     void printing_data()
     {
         QTest::addColumn<CheatSheetSize>("size");
         QTest::addColumn<int>("count");
-        QTest::newRow("A4 taller than the paper") << CheatSheetSize::a4 << 70;
-        QTest::newRow("wallet card") << CheatSheetSize::wallet << 24;
+        QTest::addColumn<bool>("landscape");
+        QTest::newRow("A4 taller than the paper") << CheatSheetSize::a4 << 70 << false;
+        QTest::newRow("A4 on paper on its side") << CheatSheetSize::a4 << 70 << true;
+        QTest::newRow("wallet card") << CheatSheetSize::wallet << 24 << false;
     }
     void printing()
     {
         QFETCH(CheatSheetSize, size);
         QFETCH(int, count);
+        QFETCH(bool, landscape);
         const QList<Shortcut> given = ShortcutLibrary::all(AppLanguage::en).mid(0, count);
         const QString sheetPath = m_dir->filePath(u"sheet.pdf"_s);
         QVERIFY(writeFile(sheetPath, *PrintService::makePDF(given, size)));
         const QSizeF sheet = info(sheetPath)->pageSize;
         const QString printed = m_dir->filePath(u"printed.pdf"_s);
         int asked = 0;
-        PrintService::print(given, size, printTo(printed, &asked));
+        PrintService::print(
+            given, size,
+            printTo(printed, &asked, true, landscape ? QPageLayout::Landscape : QPageLayout::Portrait));
         QCOMPARE(asked, 1);
 
         const std::optional<Info> read = info(printed);
         QVERIFY(read);
         QCOMPARE(read->pages, 1);
-        QCOMPARE(read->pageSize, QSizeF(595, 842));
-        const QRectF paintRect(kMargin, kMargin, 595 - 2 * kMargin, 842 - 2 * kMargin);
+        const QSizeF paper = landscape ? QSizeF(842, 595) : QSizeF(595, 842);
+        QCOMPARE(read->pageSize, paper);
+        const QRectF paintRect(QPointF(kMargin, kMargin), paper - QSizeF(2 * kMargin, 2 * kMargin));
+        const QSizeF upright = landscape ? sheet.transposed() : sheet;
         const qreal expected =
-            std::min({1.0, paintRect.width() / sheet.width(), paintRect.height() / sheet.height()});
+            std::min({1.0, paintRect.width() / upright.width(), paintRect.height() / upright.height()});
         if (size == CheatSheetSize::a4)
             QVERIFY(sheet.height() > 842 && expected < 1);
 
@@ -526,8 +536,30 @@ private slots:
         const std::optional<Word> printedName = word(onPaper, u"Kavrino"_s);
         const std::optional<Word> sheetName = word(words(sheetPath), u"Kavrino"_s);
         QVERIFY(printedName && sheetName);
-        const qreal scale = printedName->box.height() / sheetName->box.height();
+        // Turned, the name runs down the paper: its box is taller than wide.
+        QCOMPARE(printedName->box.height() > printedName->box.width(), landscape);
+        const qreal lineHeight = landscape ? printedName->box.width() : printedName->box.height();
+        const qreal scale = lineHeight / sheetName->box.height();
         QVERIFY2(qAbs(scale - expected) < 0.02, qPrintable(u"%1 for %2"_s.arg(scale).arg(expected)));
+    }
+
+    // The toolkit's own print dialog, dismissed, prints nothing.
+    void toolkitPrintDialogDismissed()
+    {
+        bool shown = false;
+        auto *timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, timer, [timer, &shown] {
+            auto *dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            shown = true;
+            timer->deleteLater();
+            dialog->reject();
+        });
+        timer->start(10);
+        QPrinter printer;
+        QVERIFY(!PrintService::runPrintDialog(printer));
+        QVERIFY(shown);
     }
 
     void cancelledPrintDialogPrintsNothing()
