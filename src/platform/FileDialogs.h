@@ -15,6 +15,8 @@ public:
     {
         QString nameFilter;
         QString suffix;
+        /// Only this type can be chosen: a name typed with another suffix gets this one added.
+        bool onlyThisType = false;
     };
 
     virtual ~FileDialogs() = default;

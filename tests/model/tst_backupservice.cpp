@@ -1,6 +1,7 @@
 // The backup: the model's JSON and its merge, and the files written and read through the dialogs,
 // with files that are no backup and writes that fail.
 #include "model/BackupService.h"
+#include "platform/FileTestSupport.h"
 #include "platform/fake/FakeFileDialogs.h"
 #include "tst_appmodel_fixture.h"
 
@@ -12,14 +13,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <csignal>
 
 Q_DECLARE_METATYPE(AppLanguage)
 Q_DECLARE_METATYPE(BackupImportOutcome)
@@ -45,69 +38,6 @@ QByteArray recordJson(const char *id, const char *category = "Základy", const c
     return QByteArray("{\"id\":\"") + id + "\",\"title\":\"Title\",\"keys\":[\"⌃\",\"T\"],\"category\":\"" +
            category + "\",\"apps\":[],\"detail\":\"Detail.\"" + extra + "}";
 }
-
-// The directory refuses new entries, also to root, for as long as the object lives: root passes
-// over permission bits, so for root the directory is made immutable instead (a file system flag
-// that binds every user; it needs a file system that has it, such as ext4).
-class UnwritableDirectory
-{
-public:
-    explicit UnwritableDirectory(const QString &path) : m_path(QFile::encodeName(path))
-    {
-        if (::geteuid() != 0) {
-            m_done = ::chmod(m_path.constData(), 0555) == 0;
-            return;
-        }
-        m_fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
-        if (m_fd < 0 || ::ioctl(m_fd, FS_IOC_GETFLAGS, &m_flags) != 0)
-            return;
-        int immutable = m_flags | FS_IMMUTABLE_FL;
-        m_done = ::ioctl(m_fd, FS_IOC_SETFLAGS, &immutable) == 0;
-    }
-    ~UnwritableDirectory()
-    {
-        if (m_fd >= 0) {
-            if (m_done)
-                ::ioctl(m_fd, FS_IOC_SETFLAGS, &m_flags);
-            ::close(m_fd);
-        } else if (m_done) {
-            ::chmod(m_path.constData(), 0755);
-        }
-    }
-    bool isDone() const { return m_done; }
-
-private:
-    QByteArray m_path;
-    int m_fd = -1;
-    int m_flags = 0;
-    bool m_done = false;
-};
-
-// Files may grow to `bytes` and no further, as on a disk that is about full; the limit binds root
-// as well. The signal such a write raises is ignored, so the write itself fails.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = m_previous;
-        limited.rlim_cur = bytes;
-        m_done = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    bool isDone() const { return m_done; }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-    bool m_done = false;
-};
 
 }  // namespace
 
@@ -387,12 +317,12 @@ private slots:
 
         bool exported = true;
         if (failure == "directory") {
-            UnwritableDirectory unwritable(directory);
+            FileTestSupport::UnwritableDirectory unwritable(directory);
             if (!unwritable.isDone())
                 QSKIP("this file system can't make a directory unwritable for this user");
             exported = BackupService::exportBackup(model, dialogs);
         } else if (failure == "full") {
-            FileSizeLimit limit(rlim_t(old.size()) * 2);
+            FileTestSupport::FileSizeLimit limit(rlim_t(old.size()) * 2);
             QVERIFY(limit.isDone());
             exported = BackupService::exportBackup(model, dialogs);
         } else {

@@ -70,6 +70,23 @@ QPainterPath roundedRect(const QRectF &rect, qreal radius)
     return path;
 }
 
+// The place-of-interest sign: a square whose sides run on into four loops, each loop a circle
+// that touches the two sides it joins.
+QPainterPath commandSign(qreal inner, qreal outer, qreal loop)
+{
+    QPainterPath path;
+    for (const qreal at : {inner, outer}) {
+        path.moveTo(at, inner - loop);
+        path.lineTo(at, outer + loop);
+        path.moveTo(inner - loop, at);
+        path.lineTo(outer + loop, at);
+    }
+    for (const qreal x : {inner - loop, outer + loop})
+        for (const qreal y : {inner - loop, outer + loop})
+            path.addEllipse(QPointF(x, y), loop, loop);
+    return path;
+}
+
 QPainterPath symbolPath(Icons::Symbol symbol, qreal weight)
 {
     const qreal line = 0.085 * weight;
@@ -285,36 +302,6 @@ QPainterPath symbolPath(Icons::Symbol symbol, qreal weight)
             path.lineTo(0.58, 0.78);
             return stroked(path, line);
         }
-        case Icons::Symbol::commandSquareFill: {
-            // The command sign: a square whose corners run out into three-quarter loops.
-            QPainterPath sign;
-            const qreal inner = 0.41, outer = 0.59, radius = 0.085;
-            sign.moveTo(inner, inner - radius);
-            sign.lineTo(inner, outer + radius);
-            sign.moveTo(outer, inner - radius);
-            sign.lineTo(outer, outer + radius);
-            sign.moveTo(inner - radius, inner);
-            sign.lineTo(outer + radius, inner);
-            sign.moveTo(inner - radius, outer);
-            sign.lineTo(outer + radius, outer);
-            const QPointF centres[] = {{inner - radius, inner - radius},
-                                       {outer + radius, inner - radius},
-                                       {outer + radius, outer + radius},
-                                       {inner - radius, outer + radius}};
-            // In screen angles (y down), the quarter that faces the middle is left open.
-            const qreal facing[] = {45, 135, 225, 315};
-            for (int i = 0; i < 4; ++i) {
-                for (int step = 0; step <= 27; ++step) {
-                    const qreal angle = qDegreesToRadians(facing[i] + 45 + step * 10);
-                    const QPointF point = centres[i] + QPointF(std::cos(angle), std::sin(angle)) * radius;
-                    if (step == 0)
-                        sign.moveTo(point);
-                    else
-                        sign.lineTo(point);
-                }
-            }
-            return roundedRect(QRectF(0.05, 0.05, 0.9, 0.9), 0.2).subtracted(stroked(sign, 0.055 * weight));
-        }
         case Icons::Symbol::keyboard: {
             path = stroked(roundedRect(QRectF(0.04, 0.24, 0.92, 0.52), 0.08), line);
             QPainterPath keys;
@@ -374,6 +361,45 @@ QPainterPath symbolPath(Icons::Symbol symbol, qreal weight)
             plus.moveTo(0.26, 0.61);
             plus.lineTo(0.54, 0.61);
             return path.united(stroked(plus, line));
+        }
+        case Icons::Symbol::command:
+            return stroked(commandSign(0.38, 0.62, 0.15), line);
+        case Icons::Symbol::commandSquareFill: {
+            const QPainterPath square = roundedRect(QRectF(0.04, 0.04, 0.92, 0.92), 0.2);
+            return square.subtracted(stroked(commandSign(0.41, 0.59, 0.1), 0.07 * weight));
+        }
+        case Icons::Symbol::printer: {
+            path = stroked(roundedRect(QRectF(0.06, 0.34, 0.88, 0.4), 0.08), line);
+            QPainterPath feed;
+            feed.moveTo(0.26, 0.34);
+            feed.lineTo(0.26, 0.1);
+            feed.lineTo(0.74, 0.1);
+            feed.lineTo(0.74, 0.34);
+            path = path.united(stroked(feed, line));
+            // The printed sheet comes out in front of the body, hiding the outline behind it.
+            const QRectF sheet(0.26, 0.56, 0.48, 0.36);
+            QPainterPath cover;
+            cover.addRect(sheet);
+            path = path.subtracted(cover).united(stroked(roundedRect(sheet, 0.03), line));
+            return path.united(circle({0.8, 0.45}, 0.04));
+        }
+        case Icons::Symbol::creditcard: {
+            path = stroked(roundedRect(QRectF(0.05, 0.2, 0.9, 0.6), 0.09), line);
+            QPainterPath stripe;
+            stripe.addRect(QRectF(0.05, 0.32, 0.9, 0.11));
+            QPainterPath number;
+            number.moveTo(0.17, 0.64);
+            number.lineTo(0.4, 0.64);
+            return path.united(stripe).united(stroked(number, line));
+        }
+        case Icons::Symbol::docPlaintext: {
+            path = stroked(roundedRect(QRectF(0.18, 0.06, 0.64, 0.88), 0.08), line);
+            QPainterPath lines;
+            for (const qreal y : {0.3, 0.42, 0.54, 0.66}) {
+                lines.moveTo(0.32, y);
+                lines.lineTo(y < 0.6 ? 0.68 : 0.56, y);
+            }
+            return path.united(stroked(lines, line * 0.9));
         }
     }
     return path;

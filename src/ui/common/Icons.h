@@ -35,11 +35,15 @@ public:
         rectangleAndHandPointUpLeft,
         brainHeadProfile,
         plusRectangleOnRectangle,
+        command,
+        printer,
+        creditcard,
+        docPlaintext,
     };
 
     /// Draws the symbol into the largest square centred in box. weight thickens the strokes
-    /// (1 regular, about 1.3 semibold). The brush is a colour, or a gradient in the painter's
-    /// coordinates.
+    /// (about 0.7 light, 1 regular, about 1.3 semibold). The brush is a colour, or a gradient in
+    /// the painter's coordinates. Paths only, so a PDF keeps it as vectors.
     static void paint(QPainter &painter, Symbol symbol, const QRectF &box, const QBrush &brush,
                       qreal weight = 1.0);
 

@@ -70,15 +70,14 @@ const QString &arrowToken()
     return token;
 }
 
-// label(for:): only "Space" is translated.
-QString label(const QString &token)
+}  // namespace
+
+QString KeyCaps::label(const QString &token)
 {
     if (token == u"Space")
         return tr2(QStringLiteral("Space"), QStringLiteral("Mezerník"));
     return token;
 }
-
-}  // namespace
 
 KeyCaps::KeyCaps(const QStringList &keys, bool compact, QWidget *parent)
     : QWidget(parent), m_keys(keys), m_compact(compact)

@@ -30,6 +30,10 @@ public:
         QRectF rect;
     };
 
+    /// The text on the cap of a token: "Space" reads "Mezerník" in Czech, every other token is
+    /// shown as it is.
+    static QString label(const QString &token);
+
     /// The row laid out in token order, with the caps' texts in the current UI language.
     static QList<Element> layout(const QStringList &keys, bool compact);
     /// The size of a laid-out row; empty for no elements.

@@ -16,8 +16,14 @@ void SymbolView::setColor(const QColor &color)
     update();
 }
 
+void SymbolView::setWeight(qreal weight)
+{
+    m_weight = weight;
+    update();
+}
+
 void SymbolView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    Icons::paint(painter, m_symbol, rect(), m_color.isValid() ? m_color : Theme::secondary(this));
+    Icons::paint(painter, m_symbol, rect(), m_color.isValid() ? m_color : Theme::secondary(this), m_weight);
 }

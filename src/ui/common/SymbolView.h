@@ -14,6 +14,8 @@ public:
 
     Icons::Symbol symbol() const { return m_symbol; }
     void setColor(const QColor &color);
+    /// The strokes' weight, as Icons::paint takes it; 1 unless told otherwise.
+    void setWeight(qreal weight);
 
     QSize sizeHint() const override { return QSize(m_side, m_side); }
 
@@ -24,4 +26,5 @@ private:
     Icons::Symbol m_symbol;
     int m_side;
     QColor m_color;
+    qreal m_weight = 1;
 };

@@ -2,12 +2,12 @@
 
 #include "model/Localization.h"
 #include "ui/common/PaintCache.h"
+#include "ui/common/TextLines.h"
 #include "ui/common/Theme.h"
 
 #include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QTextLayout>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -34,71 +34,6 @@ const Fonts &fonts()
 {
     static const Fonts instance;
     return instance;
-}
-
-bool isSingleLineText(const QString &text)
-{
-    for (QChar c : text) {
-        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator)
-            return false;
-    }
-    return true;
-}
-
-// Word-wrapped lines, breaking inside a word only when it alone is wider than the line. With
-// maxLines the last kept line carries an ellipsis when text was left over. The text is shaped
-// once: the last allowed line takes all the rest unwrapped and is cut where the ellipsis fits.
-QStringList wrapLines(const QString &text, const QFont &font, const QFontMetricsF &metrics, qreal width,
-                      int maxLines)
-{
-    if (text.isEmpty())
-        return {QString()};
-    QString prepared = text;
-    if (!isSingleLineText(prepared)) {
-        prepared.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        prepared.replace(u'\n', QChar::LineSeparator);
-        prepared.replace(u'\r', QChar::LineSeparator);
-        prepared.replace(u'\t', u' ');
-    }
-    auto clean = [&prepared](int from, int to) {
-        QString s = prepared.mid(from, to - from);
-        s.replace(QChar::LineSeparator, u' ');
-        s.replace(QChar::ParagraphSeparator, u' ');
-        return s.trimmed();
-    };
-    QTextLayout layout(prepared, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        const bool lastAllowed = maxLines > 0 && lines.size() == maxLines - 1;
-        if (!lastAllowed) {
-            line.setLineWidth(width);
-            lines.append(clean(line.textStart(), line.textStart() + line.textLength()));
-            continue;
-        }
-        line.setLineWidth(1e6);
-        const int start = line.textStart();
-        const int end = start + line.textLength();
-        if (line.naturalTextWidth() <= width && end >= prepared.size()) {
-            lines.append(clean(start, end));
-            break;
-        }
-        const QString ellipsis(QChar(0x2026));
-        const qreal room = width - metrics.horizontalAdvance(ellipsis);
-        int cut = line.xToCursor(room, QTextLine::CursorBetweenCharacters);
-        while (cut > start && line.cursorToX(cut) > room)
-            cut = layout.previousCursorPosition(cut);
-        lines.append(clean(start, std::min(cut, end)) + ellipsis);
-        break;
-    }
-    layout.endLayout();
-    if (lines.isEmpty())
-        lines.append(QString());
-    return lines;
 }
 
 // Headers repeat (a category with one application): their widths are measured once.
@@ -331,7 +266,7 @@ ShortcutCard::Layout ShortcutCard::layout(const Shortcut &shortcut, qreal width)
     const qreal textLeft = left + kSymbolSide + kSymbolGap;
     const qreal textWidth = std::max<qreal>(0, result.starRect.left() - kRowSpacing - textLeft);
     QString header = headerText(shortcut);
-    if (!isSingleLineText(header))
+    if (!TextLines::isSingleLine(header))
         header = header.simplified();
     result.header = headerAdvance(header, f.captionMetrics) <= textWidth
                         ? header
@@ -341,7 +276,7 @@ ShortcutCard::Layout ShortcutCard::layout(const Shortcut &shortcut, qreal width)
 
     qreal y = kPadding + headerHeight + kSpacing;
     result.titleTop = y;
-    result.titleLines = wrapLines(shortcut.title(), f.headline, f.headlineMetrics, contentWidth, 0);
+    result.titleLines = TextLines::wrap(shortcut.title(), f.headline, f.headlineMetrics, contentWidth, 0);
     y += linesHeight(int(result.titleLines.size()), f.headlineMetrics) + kSpacing;
 
     result.keys = KeyCaps::layout(shortcut.keys(), false);
@@ -349,7 +284,7 @@ ShortcutCard::Layout ShortcutCard::layout(const Shortcut &shortcut, qreal width)
     y += KeyCaps::rowSize(result.keys, false).height() + kSpacing;
 
     result.detailTop = y;
-    result.detailLines = wrapLines(shortcut.detail(), f.caption, f.captionMetrics, contentWidth, 2);
+    result.detailLines = TextLines::wrap(shortcut.detail(), f.caption, f.captionMetrics, contentWidth, 2);
     y += linesHeight(int(result.detailLines.size()), f.captionMetrics);
 
     result.height = std::max(kMinHeight, y + kPadding);

@@ -96,6 +96,44 @@ private slots:
         QCOMPARE(path, std::optional(existing));
     }
 
+    // A save dialog that allows one type only gives its suffix to a name typed with another one
+    // (in time for the question whether to replace such a file); other dialogs keep the name.
+    void typedNames_data()
+    {
+        QTest::addColumn<bool>("onlyThisType");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("other suffix, PDF only") << true << "sheet.txt"
+                                                << "sheet.txt.pdf";
+        QTest::newRow("no suffix, PDF only") << true << "sheet"
+                                             << "sheet.pdf";
+        QTest::newRow("upper-case suffix, PDF only") << true << "sheet.PDF"
+                                                     << "sheet.PDF";
+        QTest::newRow("the suffix, PDF only") << true << "Kavrino-a4.pdf"
+                                              << "Kavrino-a4.pdf";
+        QTest::newRow("other suffix, any type") << false << "sheet.txt"
+                                                << "sheet.txt";
+        QTest::newRow("no suffix, any type") << false << "sheet"
+                                             << "sheet.pdf";
+    }
+    void typedNames()
+    {
+        QFETCH(bool, onlyThisType);
+        QFETCH(QString, typed);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        whenDialogShows([&](QFileDialog &dialog) {
+            dialog.setDirectory(dir.path());
+            dialog.selectFile(typed);
+            static_cast<QDialog &>(dialog).accept();
+        });
+        QtFileDialogs dialogs;
+        const FileDialogs::FileType pdf{QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"), onlyThisType};
+        const std::optional<QString> path =
+            dialogs.saveFileName(QStringLiteral("Save as PDF"), QStringLiteral("Kavrino-a4.pdf"), pdf);
+        QCOMPARE(path, std::optional(dir.filePath(expected)));
+    }
+
     void dismissedDialogsGiveNothing()
     {
         QtFileDialogs dialogs;
