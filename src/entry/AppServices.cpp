@@ -105,6 +105,16 @@ LoginItems &AppServices::loginItems()
     return *m_loginItems;
 }
 
+Clock &AppServices::clock()
+{
+    return *m_clock;
+}
+
+KeyboardLayout &AppServices::keyboardLayout()
+{
+    return m_desktop->keyboardLayout();
+}
+
 Accessibility &AppServices::accessibility()
 {
     return *m_accessibility;

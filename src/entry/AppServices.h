@@ -7,9 +7,11 @@ class AccessibilityMenuImportService;
 class AccessibilityNotice;
 class AppModel;
 class AtspiAccessibility;
+class Clock;
 class FileDialogs;
 class GlobalEventMonitor;
 class HotKeyRegistrar;
+class KeyboardLayout;
 class LoginItems;
 class OverlayPresenter;
 class OverlayWindowSupport;
@@ -47,6 +49,10 @@ public:
     GlobalEventMonitor &eventMonitor();
     HotKeyRegistrar &hotKeyRegistrar();
     LoginItems &loginItems();
+    /// The local date, for the daily page.
+    Clock &clock();
+    /// The text of keys, for the key capture of the practice page.
+    KeyboardLayout &keyboardLayout();
     Accessibility &accessibility();
     /// The save and open dialogs of the backup and the cheat sheet.
     FileDialogs &fileDialogs();

@@ -3,6 +3,7 @@
 #include "platform/x11/X11Connection.h"
 #include "platform/x11/X11GlobalEventMonitor.h"
 #include "platform/x11/X11HotKeyRegistrar.h"
+#include "platform/x11/X11KeyboardLayout.h"
 #include "platform/x11/X11Workspace.h"
 
 #include <QCoreApplication>
@@ -40,6 +41,12 @@ public:
     }
 };
 
+class UnavailableKeyboardLayout : public KeyboardLayout
+{
+public:
+    QString charactersIgnoringModifiers(quint32, quint32, bool) override { return QString(); }
+};
+
 }  // namespace
 
 X11Services::X11Services(const QByteArray &displayName) : m_connection(X11Connection::open(displayName))
@@ -48,10 +55,12 @@ X11Services::X11Services(const QByteArray &displayName) : m_connection(X11Connec
         m_workspace = std::make_unique<X11Workspace>(*m_connection);
         m_eventMonitor = std::make_unique<X11GlobalEventMonitor>(*m_connection);
         m_hotKeyRegistrar = std::make_unique<X11HotKeyRegistrar>(*m_connection);
+        m_keyboardLayout = std::make_unique<X11KeyboardLayout>(*m_connection);
     } else {
         m_workspace = std::make_unique<UnavailableWorkspace>();
         m_eventMonitor = std::make_unique<UnavailableEventMonitor>();
         m_hotKeyRegistrar = std::make_unique<UnavailableHotKeyRegistrar>();
+        m_keyboardLayout = std::make_unique<UnavailableKeyboardLayout>();
     }
 }
 

@@ -6,6 +6,7 @@
 
 class GlobalEventMonitor;
 class HotKeyRegistrar;
+class KeyboardLayout;
 class Workspace;
 class X11Connection;
 
@@ -25,6 +26,8 @@ public:
     Workspace &workspace() { return *m_workspace; }
     GlobalEventMonitor &eventMonitor() { return *m_eventMonitor; }
     HotKeyRegistrar &hotKeyRegistrar() { return *m_hotKeyRegistrar; }
+    /// Without a display, every key gives no text.
+    KeyboardLayout &keyboardLayout() { return *m_keyboardLayout; }
     /// Null without a display.
     X11Connection *connection() { return m_connection.get(); }
 
@@ -34,4 +37,5 @@ private:
     std::unique_ptr<Workspace> m_workspace;
     std::unique_ptr<GlobalEventMonitor> m_eventMonitor;
     std::unique_ptr<HotKeyRegistrar> m_hotKeyRegistrar;
+    std::unique_ptr<KeyboardLayout> m_keyboardLayout;
 };
