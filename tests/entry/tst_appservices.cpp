@@ -6,7 +6,9 @@
 #include "app/UpdateChecker.h"
 #include "entry/AppServices.h"
 #include "model/AppModel.h"
+#include "platform/Clock.h"
 #include "platform/GlobalEventMonitor.h"
+#include "platform/KeyboardLayout.h"
 #include "platform/LoginItems.h"
 #include "platform/Preferences.h"
 #include "platform/Workspace.h"
@@ -30,6 +32,8 @@ private slots:
         QCOMPARE(model.activeApp(), QStringLiteral("Mac"));
         QCOMPARE(model.activeAppPID(), std::nullopt);
         QVERIFY(!model.launchAtLogin());
+        QCOMPARE(services.keyboardLayout().charactersIgnoringModifiers(38, 0, true), QString());
+        QVERIFY(services.clock().today().isValid());
         // Without a display the hot key is simply not there.
         HotKeyCenter::install(services.hotKeyRegistrar(), [] { QFAIL("no key can be pressed"); });
         QCoreApplication::processEvents();

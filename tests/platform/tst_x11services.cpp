@@ -2,6 +2,7 @@
 // unavailable and gives nothing, at once.
 #include "platform/GlobalEventMonitor.h"
 #include "platform/HotKeyRegistrar.h"
+#include "platform/KeyboardLayout.h"
 #include "platform/Workspace.h"
 #include "platform/x11/X11Services.h"
 
@@ -46,6 +47,9 @@ private slots:
         QVERIFY(!registrar.isAvailable());
         QCOMPARE(registrar.registerHotKey(Qt::Key_Space, ModifierFlag::control | ModifierFlag::option, [] {}),
                  HotKeyRegistrar::Result::unavailable);
+
+        // No key gives any text.
+        QCOMPARE(services.keyboardLayout().charactersIgnoringModifiers(38, 0, false), QString());
     }
 };
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QScrollArea>
+
+/// A learning page's vertical scrolling: no frame, the window's backdrop shows through, the
+/// content as wide as the view and as tall as its wrapped text needs at that width, the scroll bar
+/// only while the content is taller than the view.
+class PageScrollArea : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    /// Makes the content widget that the page fills.
+    explicit PageScrollArea(QWidget *parent = nullptr);
+
+    QWidget *content() const { return widget(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+
+private:
+    void fitContent();
+};
