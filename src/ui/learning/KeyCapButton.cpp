@@ -3,6 +3,7 @@
 #include "model/Localization.h"
 #include "ui/common/ButtonText.h"
 #include "ui/common/KeyCaps.h"
+#include "ui/common/PaintCache.h"
 #include "ui/common/Theme.h"
 
 #include <QKeyEvent>
@@ -62,19 +63,27 @@ QSize KeyCapButton::sizeHint() const
 void KeyCapButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
     const qreal borderWidth = m_available ? 1.5 : 1.0;
-    const QRectF cap =
-        QRectF(rect()).adjusted(borderWidth / 2, borderWidth / 2, -borderWidth / 2, -borderWidth / 2);
     // Selected before available before plain; the border tells availability alone.
     const QColor fill = m_selected ? Theme::accent(this) : m_available ? green(0.18) : white(0.1);
-    painter.setPen(QPen(m_available ? green(0.65) : white(0.25), borderWidth));
-    painter.setBrush(fill);
+    const QColor border = m_available ? green(0.65) : white(0.25);
+    // An antialiased cap costs far more to draw than to copy, and a filter repaints all 49.
+    static PaintCache faces(32);
+    const QImage &face = faces.image(
+        {fill.rgba(), border.rgba(), qRound64(borderWidth * 2)}, size(),
+        PaintCache::devicePixelRatio(painter), [&](QPainter &p) {
+            p.setRenderHint(QPainter::Antialiasing);
+            const qreal inset = borderWidth / 2;
+            p.setPen(QPen(border, borderWidth));
+            p.setBrush(fill);
+            p.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
+        });
     if (isDown())
         painter.setOpacity(0.7);
-    painter.drawRoundedRect(cap, kRadius, kRadius);
+    painter.drawImage(QPointF(0, 0), face);
     painter.setOpacity(1);
     if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(Theme::accent(this).lighter(140), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), kRadius - 1, kRadius - 1);

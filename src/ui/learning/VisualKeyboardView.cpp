@@ -10,6 +10,7 @@
 #include "ui/library/ShortcutCard.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QSet>
 #include <QVBoxLayout>
@@ -50,6 +51,8 @@ public:
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        // Category names change with the language.
+        connect(&Localization::shared(), &Localization::languageChanged, this, [this] { m_heights.clear(); });
     }
 
     QList<ShortcutCard *> cards;
@@ -80,6 +83,20 @@ protected:
 private:
     int horizontalMargins() const { return contentsMargins().left() + contentsMargins().right(); }
 
+    // A card's height for a column width. The layout asks for the grid's height several times
+    // per pass, and laying a card's text out is what costs.
+    int cardHeight(const Shortcut &shortcut, int width) const
+    {
+        const auto key = std::make_pair(shortcut, width);
+        auto it = m_heights.constFind(key);
+        if (it == m_heights.cend()) {
+            if (m_heights.size() > 256)
+                m_heights.clear();
+            it = m_heights.insert(key, qCeil(ShortcutCard::layout(shortcut, width).height));
+        }
+        return *it;
+    }
+
     // Lays the cards out for the width; returns the height it takes.
     int place(int width, bool apply) const
     {
@@ -109,6 +126,8 @@ private:
             top -= kGridSpacing;
         return qCeil(top) + room.bottom();
     }
+
+    mutable QHash<std::pair<Shortcut, int>, int> m_heights;
 };
 
 VisualKeyboardView::VisualKeyboardView(AppModel &model, QWidget *parent) : QWidget(parent), m_model(model)
