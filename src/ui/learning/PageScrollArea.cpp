@@ -1,7 +1,26 @@
 #include "ui/learning/PageScrollArea.h"
 
 #include <QEvent>
+#include <QProxyStyle>
 #include <QScrollBar>
+
+namespace {
+
+// Scroll indicators over the content, as the page's scroll bar is on the other desktop: the page
+// keeps its full width (the keyboard page needs all of it at the window's smallest size).
+class OverlayScrollBars : public QProxyStyle
+{
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_ScrollBar_Transient)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+}  // namespace
 
 PageScrollArea::PageScrollArea(QWidget *parent) : QScrollArea(parent)
 {
@@ -10,6 +29,10 @@ PageScrollArea::PageScrollArea(QWidget *parent) : QScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
     verticalScrollBar()->setSingleStep(24);
+    auto *overlay = new OverlayScrollBars;
+    overlay->setParent(this);
+    setStyle(overlay);
+    verticalScrollBar()->setStyle(overlay);
     // Sized here rather than by the scroll area, which takes the height of the content's size hint
     // and leaves wrapped lines no room when the scroll bar narrows the view.
     setWidgetResizable(false);

@@ -4,7 +4,7 @@
 
 /// A learning page's vertical scrolling: no frame, the window's backdrop shows through, the
 /// content as wide as the view and as tall as its wrapped text needs at that width, the scroll bar
-/// only while the content is taller than the view.
+/// only while the content is taller than the view, drawn over the content's edge.
 class PageScrollArea : public QScrollArea
 {
     Q_OBJECT

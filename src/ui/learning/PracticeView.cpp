@@ -154,7 +154,13 @@ PracticeView::PracticeView(AppModel &model, KeyboardLayout &layout, Draw draw, Q
     m_nextButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     card->addWidget(m_nextButton, 0, Qt::AlignHCenter);
     m_card->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
-    page->addWidget(m_card, 0, Qt::AlignHCenter);
+    // Centred by stretches rather than an alignment, so that a wrapped title gets its height for
+    // the width the card really has.
+    auto *cardRow = new QHBoxLayout;
+    cardRow->addStretch(1);
+    cardRow->addWidget(m_card);
+    cardRow->addStretch(1);
+    page->addLayout(cardRow);
 
     auto *empty = new QVBoxLayout(m_emptyState);
     empty->setContentsMargins(0, 0, 0, 0);
@@ -162,7 +168,8 @@ PracticeView::PracticeView(AppModel &model, KeyboardLayout &layout, Draw draw, Q
     empty->addWidget(new SymbolView(Icons::Symbol::keyboardBadgeEllipsis, kSymbolSize, m_emptyState), 0,
                      Qt::AlignHCenter);
     empty->addWidget(m_emptyLabel);
-    page->addWidget(m_emptyState, 0, Qt::AlignHCenter);
+    // The whole width: its text is centred and wraps only where the page is narrow.
+    page->addWidget(m_emptyState);
     page->addStretch(1);
 
     connect(m_nextButton, &QAbstractButton::clicked, this, &PracticeView::next);

@@ -47,7 +47,9 @@ class VisualKeyboardView::CardGrid : public QWidget
 public:
     explicit CardGrid(QWidget *parent) : QWidget(parent)
     {
-        setContentsMargins(ShortcutCard::outerMargins());
+        // The page's padding, with room for the cards' shadows inside it.
+        const QMargins room = ShortcutCard::outerMargins();
+        setContentsMargins(kPagePadding, room.top(), kPagePadding, room.bottom());
         QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
@@ -101,20 +103,20 @@ private:
     int place(int width, bool apply) const
     {
         const QMargins room = ShortcutCard::outerMargins();
+        const QMargins margins = contentsMargins();
         const int inner = std::max(1, width - horizontalMargins());
         const int columns = columnCount(inner);
         const qreal columnWidth = qreal(inner - (columns - 1) * kGridSpacing) / columns;
-        qreal top = room.top();
+        qreal top = margins.top();
         for (qsizetype start = 0; start < cards.size(); start += columns) {
+            const qsizetype end = std::min(cards.size(), start + columns);
             int rowHeight = 0;
-            for (qsizetype i = start; i < std::min(cards.size(), start + columns); ++i) {
-                const int cardWidth = qRound(columnWidth) + room.left() + room.right();
-                rowHeight =
-                    std::max(rowHeight, cards[i]->heightForWidth(cardWidth) - room.top() - room.bottom());
-            }
+            for (qsizetype i = start; i < end; ++i)
+                rowHeight = std::max(rowHeight, cardHeight(cards[i]->shortcut(), qRound(columnWidth)));
             if (apply) {
-                for (qsizetype i = start; i < std::min(cards.size(), start + columns); ++i) {
-                    const qreal left = room.left() + (i - start) * (columnWidth + kGridSpacing);
+                // A card's widget reaches past its card by the room for the shadow.
+                for (qsizetype i = start; i < end; ++i) {
+                    const qreal left = margins.left() + (i - start) * (columnWidth + kGridSpacing);
                     cards[i]->setGeometry(qRound(left) - room.left(), qRound(top) - room.top(),
                                           qRound(columnWidth) + room.left() + room.right(),
                                           rowHeight + room.top() + room.bottom());
@@ -124,7 +126,7 @@ private:
         }
         if (!cards.isEmpty())
             top -= kGridSpacing;
-        return qCeil(top) + room.bottom();
+        return qCeil(top) + margins.bottom();
     }
 
     mutable QHash<std::pair<Shortcut, int>, int> m_heights;
@@ -139,12 +141,16 @@ VisualKeyboardView::VisualKeyboardView(AppModel &model, QWidget *parent) : QWidg
     QWidget *content = scroll->content();
 
     auto *page = new QVBoxLayout(content);
-    page->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
+    // The side padding is each row's own: the keyboard may use it when the page is at its narrowest
+    // (the window's smallest width leaves the keyboard no more room), the way the space bar keeps
+    // its width.
+    page->setContentsMargins(0, kPagePadding, 0, kPagePadding);
     page->setSpacing(kPageSpacing);
 
     m_intro = Theme::plainLabel(Theme::body(), content, Theme::secondary(this));
     m_intro->setAlignment(Qt::AlignHCenter);
     m_intro->setWordWrap(true);
+    m_intro->setContentsMargins(kPagePadding, 0, kPagePadding, 0);
     page->addWidget(m_intro);
 
     m_keyboard = new GlassSurface(false, content);
@@ -163,10 +169,11 @@ VisualKeyboardView::VisualKeyboardView(AppModel &model, QWidget *parent) : QWidg
         keyRows->addLayout(row);
         keyRows->setAlignment(row, Qt::AlignHCenter);
     }
-    m_keyboard->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    m_keyboard->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     page->addWidget(m_keyboard, 0, Qt::AlignHCenter);
 
     m_filterBar = new ModifierFilterBar(model, content);
+    m_filterBar->setContentsMargins(kPagePadding, 0, kPagePadding, 0);
     page->addWidget(m_filterBar);
 
     m_grid = new CardGrid(content);

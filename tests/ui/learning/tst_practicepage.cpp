@@ -296,6 +296,44 @@ private slots:
         QVERIFY(page.emptyState()->isVisible());
     }
 
+    // A long title wraps inside the card; nothing of the card is cut off.
+    void longTitle()
+    {
+        const QString title =
+            u"A custom command with a title far longer than any of the library, "
+            u"so that it has to wrap over several lines"_s;
+        LibraryFixture library({Shortcut(u"custom-long"_s, title, {u"⌘"_s, u"L"_s}, Shortcut::Category::profi,
+                                         {}, u"Detail."_s)});
+        FakeKeyboardLayout layout;
+        PracticeView page(*library.model, layout,
+                          [&](int) { return QList<Shortcut>{library.model->customShortcuts()}; });
+        page.resize(760, 640);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QLabel *label = page.titleLabel();
+        QCOMPARE(label->text(), title);
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY(label->heightForWidth(label->width()) > QFontMetrics(label->font()).height());
+        QVERIFY(page.card()->rect().contains(label->geometry()));
+        QVERIFY(page.rect().contains(page.card()->geometry()));
+        QVERIFY(page.captureView()->height() == 72);
+    }
+
+    // The empty state's text has the room it needs.
+    void emptyStateNotClipped()
+    {
+        LibraryFixture library;
+        FakeKeyboardLayout layout;
+        LibraryFixture::setLanguage(AppLanguage::cs);
+        PracticeView page(*library.model, layout, [](int) { return QList<Shortcut>(); });
+        page.resize(760, 640);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QLabel *label = page.emptyLabel();
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        QVERIFY(label->width() >= QFontMetrics(label->font()).horizontalAdvance(label->text()));
+    }
+
     // The plain constructor draws eight practice items from the model.
     void drawsFromTheModel()
     {

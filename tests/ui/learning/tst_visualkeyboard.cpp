@@ -109,6 +109,28 @@ private slots:
         QVERIFY(f.caps(u"="_s).first()->x() > f.caps(u"Esc"_s).first()->x());
     }
 
+    // At the page's narrowest (the window's smallest width less the sidebar) every cap keeps its
+    // size and stays in sight, the Czech space bar too.
+    void narrowestPage()
+    {
+        KeyboardFixture f;
+        f.page.resize(749, 584);
+        f.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        for (const AppLanguage language : {AppLanguage::en, AppLanguage::cs}) {
+            LibraryFixture::setLanguage(language);
+            QTRY_COMPARE(f.caps(u"Space"_s).first()->text(),
+                         language == AppLanguage::cs ? u"Mezerník"_s : u"Space"_s);
+            QCoreApplication::processEvents();
+            for (const KeyCapButton *cap : f.page.caps()) {
+                QCOMPARE(cap->size(), cap->sizeHint());
+                const QRect onPage(cap->mapTo(&f.page, QPoint(0, 0)), cap->size());
+                QVERIFY2(f.page.rect().contains(onPage), qPrintable(cap->token()));
+            }
+            QVERIFY(f.caps(u"Space"_s).first()->width() >= KeyCapButton::kSpaceMinWidth);
+        }
+    }
+
     void availability_data()
     {
         QTest::addColumn<QStringList>("filters");
