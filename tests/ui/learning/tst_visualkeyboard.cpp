@@ -131,6 +131,26 @@ private slots:
         }
     }
 
+    // Cards that come with a selection made on the shown page are laid out and in sight.
+    void cardsInSight()
+    {
+        KeyboardFixture f;
+        f.model().setModifierFilters(filters({u"⌘"_s}));
+        f.page.resize(749, 584);
+        f.page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.page));
+        f.click(u"4"_s);
+        QVERIFY(!f.page.cards().isEmpty());
+        QTRY_VERIFY(f.page.grid()->height() >= f.page.grid()->heightForWidth(f.page.grid()->width()));
+        for (const ShortcutCard *card : f.page.cards()) {
+            QVERIFY(card->isVisible());
+            QVERIFY(f.page.grid()->rect().contains(
+                card->geometry().marginsRemoved(ShortcutCard::outerMargins())));
+            QVERIFY(card->width() >
+                    ShortcutCard::outerMargins().left() + VisualKeyboardView::kMinColumnWidth / 2);
+        }
+    }
+
     void availability_data()
     {
         QTest::addColumn<QStringList>("filters");
