@@ -157,7 +157,7 @@ QList<FirstAidView::Situation> FirstAidView::groups()
     return {
         {QStringLiteral("unresponsive"),
          l.pick(QStringLiteral("App is not responding"), QStringLiteral("Aplikace nereaguje")),
-         Symbol::exclamationmarkTriangleFill,
+         Icons::Symbol::exclamationmarkTriangleFill,
          {QStringLiteral("force-quit")}},
         {QStringLiteral("undo"),
          l.pick(QStringLiteral("I accidentally changed something"),

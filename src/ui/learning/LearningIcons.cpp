@@ -111,16 +111,6 @@ QPainterPath symbolPath(LearningIcons::Symbol symbol)
             titleBar.addRoundedRect(QRectF(0.06, 0.16, 0.88, 0.2), 0.08, 0.08);
             return path.united(titleBar);
         }
-        case Symbol::exclamationmarkTriangleFill: {
-            QPainterPath triangle;
-            triangle.moveTo(0.5, 0.1);
-            triangle.lineTo(0.92, 0.86);
-            triangle.lineTo(0.08, 0.86);
-            triangle.closeSubpath();
-            // Stroked with round joins, the corners come out rounded.
-            triangle = triangle.united(stroked(triangle, 0.1));
-            return triangle.subtracted(exclamationMark(0.5, 0.38, 0.64, 0.1));
-        }
         case Symbol::arrowUturnBackwardCircleFill: {
             QPainterPath arrow;
             arrow.moveTo(0.32, 0.42);

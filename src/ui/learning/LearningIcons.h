@@ -14,7 +14,6 @@ public:
         flameFill,
         clockArrowCirclepath,
         macwindow,
-        exclamationmarkTriangleFill,
         arrowUturnBackwardCircleFill,
         magnifyingglassCircleFill,
         exclamationmarkShieldFill,
