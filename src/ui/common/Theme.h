@@ -33,6 +33,7 @@ public:
     static QColor yellow() { return QColor(255, 204, 0); }
     static QColor orange() { return QColor(255, 149, 0); }
     static QColor red() { return QColor(255, 59, 48); }
+    static QColor green() { return QColor(52, 199, 89); }
 
     /// A label for text from anywhere, shown as plain text in the font (and colour, when given).
     static QLabel *plainLabel(const QFont &font, QWidget *parent, const QColor &color = QColor());

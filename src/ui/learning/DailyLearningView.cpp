@@ -10,6 +10,7 @@
 #include "ui/common/Theme.h"
 #include "ui/learning/PageScrollArea.h"
 #include "ui/learning/SymbolLabel.h"
+#include "ui/learning/WrappedLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -31,11 +32,6 @@ constexpr qreal kTitleSize = 22;
 // The large control size of the button.
 constexpr int kLargeButtonHeight = 34;
 
-QColor orange()
-{
-    return QColor(255, 149, 0);
-}
-
 struct Role
 {
     LearningIcons::AnySymbol symbol;
@@ -51,7 +47,7 @@ Role roleAt(int i)
         case 1:
             return {LearningIcons::Symbol::macwindow, Theme::purple()};
         default:
-            return {LearningIcons::Symbol::clockArrowCirclepath, orange()};
+            return {LearningIcons::Symbol::clockArrowCirclepath, Theme::orange()};
     }
 }
 
@@ -66,14 +62,6 @@ QString roleText(int i, const QString &activeApp)
         default:
             return localization.pick(QStringLiteral("To review"), QStringLiteral("K zopakování"));
     }
-}
-
-QLabel *wrappedLabel(const QFont &font, QWidget *parent, const QColor &color = QColor())
-{
-    QLabel *label = Theme::plainLabel(font, parent, color);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    return label;
 }
 
 // The array without the elements equal to an earlier one.
@@ -95,18 +83,14 @@ QList<Shortcut> uniqued(const QList<Shortcut> &shortcuts)
 DailyLearningView::DailyLearningView(AppModel &model, Preferences &preferences, Clock &clock, QWidget *parent)
     : QWidget(parent), m_model(model), m_preferences(preferences), m_clock(clock)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new PageScrollArea(this);
-    outer->addWidget(scroll);
-    QWidget *content = scroll->content();
+    QWidget *content = PageScrollArea::fill(this);
 
     auto *page = new QVBoxLayout(content);
     page->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
     page->setSpacing(kPageSpacing);
 
     m_header = new SymbolLabel(LearningIcons::Symbol::flameFill, Theme::font(10, QFont::Bold), content);
-    m_header->setColor(orange());
+    m_header->setColor(Theme::orange());
     page->addWidget(m_header, 0, Qt::AlignHCenter);
 
     auto *row = new QHBoxLayout;
@@ -125,13 +109,14 @@ DailyLearningView::DailyLearningView(AppModel &model, Preferences &preferences, 
         card.symbol = new SymbolLabel(role.symbol, Theme::font(kTitleSize), surface);
         card.symbol->setColor(role.color);
         stack->addWidget(card.symbol, 0, Qt::AlignHCenter);
-        card.role = wrappedLabel(Theme::font(10, QFont::Bold), surface, Theme::secondary(this));
+        card.role =
+            new WrappedLabel(Theme::font(10, QFont::Bold), Qt::AlignHCenter, surface, Theme::secondary(this));
         stack->addWidget(card.role);
-        card.title = wrappedLabel(Theme::headline(), surface);
+        card.title = new WrappedLabel(Theme::headline(), Qt::AlignHCenter, surface);
         stack->addWidget(card.title);
         card.keys = new KeyCaps({}, false, surface);
         stack->addWidget(card.keys, 0, Qt::AlignHCenter);
-        card.detail = wrappedLabel(Theme::caption(), surface, Theme::secondary(this));
+        card.detail = new WrappedLabel(Theme::caption(), Qt::AlignHCenter, surface, Theme::secondary(this));
         stack->addWidget(card.detail);
         stack->addStretch(1);
         // Equal stretch: each card takes its share of the row whatever its text.
@@ -147,7 +132,7 @@ DailyLearningView::DailyLearningView(AppModel &model, Preferences &preferences, 
     m_button->setAutoDefault(true);
     page->addWidget(m_button, 0, Qt::AlignHCenter);
 
-    m_footnote = wrappedLabel(Theme::caption(), content, Theme::tertiary(this));
+    m_footnote = new WrappedLabel(Theme::caption(), Qt::AlignHCenter, content, Theme::tertiary(this));
     page->addWidget(m_footnote);
     page->addStretch(1);
 

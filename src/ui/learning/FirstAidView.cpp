@@ -5,12 +5,13 @@
 #include "ui/common/GlassSurface.h"
 #include "ui/common/KeyCaps.h"
 #include "ui/common/Theme.h"
+#include "ui/learning/FaintPanel.h"
 #include "ui/learning/PageScrollArea.h"
 #include "ui/learning/SymbolLabel.h"
+#include "ui/learning/WrappedLabel.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -28,35 +29,6 @@ constexpr qreal kTileRadius = 10;
 constexpr qreal kTitle2Size = 17;
 constexpr qreal kSubheadlineSize = 11;
 
-QColor orange()
-{
-    return QColor(255, 149, 0);
-}
-
-// A shortcut's tile: a faint rounded rectangle behind its title, caps and description.
-class TileSurface : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, qRound(0.06 * 255)));
-        painter.drawRoundedRect(QRectF(rect()), kTileRadius, kTileRadius);
-    }
-};
-
-QLabel *wrappedLabel(const QFont &font, QWidget *parent, const QColor &color = QColor())
-{
-    QLabel *label = Theme::plainLabel(font, parent, color);
-    label->setWordWrap(true);
-    return label;
-}
-
 QWidget *card(QWidget *parent, int spacing, QVBoxLayout *&stack)
 {
     auto *surface = new GlassSurface(false, parent);
@@ -70,14 +42,11 @@ QWidget *card(QWidget *parent, int spacing, QVBoxLayout *&stack)
 
 FirstAidView::FirstAidView(AppModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new PageScrollArea(this);
-    outer->addWidget(scroll);
+    QWidget *content = PageScrollArea::fill(this);
 
-    auto *centring = new QHBoxLayout(scroll->content());
+    auto *centring = new QHBoxLayout(content);
     centring->setContentsMargins(0, 0, 0, 0);
-    auto *column = new QWidget(scroll->content());
+    auto *column = new QWidget(content);
     column->setMaximumWidth(kMaxWidth);
     column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     // No alignment: limited to its maximum width, the column stands centred, and its height for
@@ -89,7 +58,7 @@ FirstAidView::FirstAidView(AppModel &model, QWidget *parent) : QWidget(parent), 
     page->setSpacing(kPageSpacing);
     m_heading = Theme::plainLabel(Theme::font(kTitle2Size, QFont::Bold), column);
     page->addWidget(m_heading);
-    m_intro = wrappedLabel(Theme::body(), column, Theme::secondary(this));
+    m_intro = new WrappedLabel(Theme::body(), Qt::AlignLeft, column, Theme::secondary(this));
     page->addWidget(m_intro);
 
     for (const Situation &situation : groups()) {
@@ -102,17 +71,19 @@ FirstAidView::FirstAidView(AppModel &model, QWidget *parent) : QWidget(parent), 
         auto *tiles = new QHBoxLayout;
         for (const Shortcut &shortcut : shortcuts(situation)) {
             Tile tile;
-            tile.widget = new TileSurface(entry.widget);
+            tile.widget = new FaintPanel(kTileRadius, entry.widget);
             tile.widget->setObjectName(shortcut.id());
             tile.widget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
             auto *tileStack = new QVBoxLayout(tile.widget);
             tileStack->setContentsMargins(kTilePadding, kTilePadding, kTilePadding, kTilePadding);
             tileStack->setSpacing(kTileSpacing);
-            tile.title = wrappedLabel(Theme::font(kSubheadlineSize, QFont::DemiBold), tile.widget);
+            tile.title =
+                new WrappedLabel(Theme::font(kSubheadlineSize, QFont::DemiBold), Qt::AlignLeft, tile.widget);
             tileStack->addWidget(tile.title);
             tile.keys = new KeyCaps({}, false, tile.widget);
             tileStack->addWidget(tile.keys, 0, Qt::AlignLeft);
-            tile.detail = wrappedLabel(Theme::caption(), tile.widget, Theme::secondary(this));
+            tile.detail =
+                new WrappedLabel(Theme::caption(), Qt::AlignLeft, tile.widget, Theme::secondary(this));
             tileStack->addWidget(tile.detail);
             tileStack->addStretch(1);
             // The tiles of a card share its width.
@@ -128,15 +99,15 @@ FirstAidView::FirstAidView(AppModel &model, QWidget *parent) : QWidget(parent), 
     page->addWidget(card(column, kRecoverySpacing, recovery));
     m_recoveryTitle =
         new SymbolLabel(LearningIcons::Symbol::exclamationmarkShieldFill, Theme::headline(), column);
-    m_recoveryTitle->setColor(orange());
+    m_recoveryTitle->setColor(Theme::orange());
     recovery->addWidget(m_recoveryTitle);
     const QList<std::pair<QFont, QColor>> notes = {
         {Theme::font(kSubheadlineSize), QColor()},
         {Theme::caption(), Theme::secondary(this)},
-        {Theme::font(10, QFont::DemiBold), orange()},
+        {Theme::font(10, QFont::DemiBold), Theme::orange()},
     };
     for (const auto &[font, color] : notes) {
-        QLabel *note = wrappedLabel(font, column, color);
+        QLabel *note = new WrappedLabel(font, Qt::AlignLeft, column, color);
         recovery->addWidget(note);
         m_recoveryNotes.append(note);
     }

@@ -17,7 +17,7 @@ constexpr int kTextPadding = 8;
 
 QColor green(qreal alpha)
 {
-    QColor color(52, 199, 89);
+    QColor color = Theme::green();
     color.setAlphaF(float(alpha));
     return color;
 }

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QProxyStyle>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -39,6 +40,15 @@ PageScrollArea::PageScrollArea(QWidget *parent) : QScrollArea(parent)
     setWidget(new QWidget);
     widget()->setAutoFillBackground(false);
     widget()->installEventFilter(this);
+}
+
+QWidget *PageScrollArea::fill(QWidget *page)
+{
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new PageScrollArea(page);
+    column->addWidget(scroll);
+    return scroll->content();
 }
 
 bool PageScrollArea::eventFilter(QObject *watched, QEvent *event)

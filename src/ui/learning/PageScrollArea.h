@@ -15,6 +15,9 @@ public:
 
     QWidget *content() const { return widget(); }
 
+    /// Fills the page with a scroll area of this kind; returns the content widget to lay out.
+    static QWidget *fill(QWidget *page);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     bool viewportEvent(QEvent *event) override;

@@ -7,13 +7,14 @@
 #include "ui/common/ProminentButton.h"
 #include "ui/common/SymbolView.h"
 #include "ui/common/Theme.h"
+#include "ui/learning/FaintPanel.h"
 #include "ui/learning/KeyCaptureView.h"
 #include "ui/learning/SymbolLabel.h"
+#include "ui/learning/WrappedLabel.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QProgressBar>
 #include <QSet>
 #include <QShowEvent>
@@ -31,23 +32,13 @@ constexpr QSize kFieldSize(440, 72);
 constexpr qreal kFieldRadius = 12;
 constexpr qreal kTitle2Size = 17;
 
-QColor green()
-{
-    return QColor(52, 199, 89);
-}
-
-QColor red()
-{
-    return QColor(255, 59, 48);
-}
-
 // The field's face: a faint rounded rectangle behind the capture view, and over it the hint or the
 // keys just pressed, which let every click through to the capture view.
-class CaptureField : public QWidget
+class CaptureField : public FaintPanel
 {
 public:
     CaptureField(KeyCaptureView *capture, QWidget *overlay, QWidget *parent)
-        : QWidget(parent), m_capture(capture), m_overlay(overlay)
+        : FaintPanel(kFieldRadius, parent), m_capture(capture), m_overlay(overlay)
     {
         setFixedSize(kFieldSize);
         m_capture->setParent(this);
@@ -58,28 +49,10 @@ public:
         m_overlay->setGeometry(rect());
     }
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(255, 255, 255, qRound(0.06 * 255)));
-        painter.drawRoundedRect(QRectF(rect()), kFieldRadius, kFieldRadius);
-    }
-
 private:
     KeyCaptureView *m_capture;
     QWidget *m_overlay;
 };
-
-QLabel *centredLabel(const QFont &font, QWidget *parent, const QColor &color = QColor())
-{
-    QLabel *label = Theme::plainLabel(font, parent, color);
-    label->setAlignment(Qt::AlignHCenter);
-    label->setWordWrap(true);
-    return label;
-}
 
 }  // namespace
 
@@ -97,8 +70,8 @@ PracticeView::PracticeView(AppModel &model, KeyboardLayout &layout, Draw draw, Q
       m_scoreLabel(new SymbolLabel(LearningIcons::Symbol::trophyFill, Theme::font(13), m_header)),
       m_progress(new QProgressBar(this)),
       m_card(new GlassSurface(false, this)),
-      m_titleLabel(centredLabel(Theme::font(kTitle2Size, QFont::Bold), m_card)),
-      m_promptLabel(centredLabel(Theme::body(), m_card, Theme::secondary(this))),
+      m_titleLabel(new WrappedLabel(Theme::font(kTitle2Size, QFont::Bold), Qt::AlignHCenter, m_card)),
+      m_promptLabel(new WrappedLabel(Theme::body(), Qt::AlignHCenter, m_card, Theme::secondary(this))),
       m_capture(new KeyCaptureView(layout, [this](const QStringList &keys) { captureKeys(keys); })),
       m_hintLabel(nullptr),
       m_capturedCaps(nullptr),
@@ -106,7 +79,7 @@ PracticeView::PracticeView(AppModel &model, KeyboardLayout &layout, Draw draw, Q
       m_answerCaps(new KeyCaps({}, false, m_card)),
       m_nextButton(new ProminentButton(m_card)),
       m_emptyState(new QWidget(this)),
-      m_emptyLabel(centredLabel(Theme::body(), m_emptyState, Theme::secondary(this)))
+      m_emptyLabel(new WrappedLabel(Theme::body(), Qt::AlignHCenter, m_emptyState, Theme::secondary(this)))
 {
     auto *page = new QVBoxLayout(this);
     page->setContentsMargins(kPagePadding, kPagePadding, kPagePadding, kPagePadding);
@@ -296,7 +269,7 @@ void PracticeView::refresh()
     if (!judged)
         return;
     m_resultLabel->setSymbol(right ? Icons::Symbol::checkmarkCircleFill : Icons::Symbol::xmarkCircleFill);
-    m_resultLabel->setColor(right ? green() : red());
+    m_resultLabel->setColor(right ? Theme::green() : Theme::red());
     m_resultLabel->setText(
         right ? localization.pick(QStringLiteral("Correct"), QStringLiteral("Správně"))
               : localization.pick(QStringLiteral("Try to remember the correct combination"),

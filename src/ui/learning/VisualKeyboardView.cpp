@@ -134,11 +134,7 @@ private:
 
 VisualKeyboardView::VisualKeyboardView(AppModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto *scroll = new PageScrollArea(this);
-    outer->addWidget(scroll);
-    QWidget *content = scroll->content();
+    QWidget *content = PageScrollArea::fill(this);
 
     auto *page = new QVBoxLayout(content);
     // The side padding is each row's own: the keyboard may use it when the page is at its narrowest

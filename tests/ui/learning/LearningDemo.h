@@ -9,13 +9,13 @@
 #include "ui/library/LibraryFixture.h"
 
 #include "ui/common/AppBackdrop.h"
+#include "ui/common/SidebarStandIn.h"
 #include "ui/common/Theme.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -64,9 +64,7 @@ public:
         auto *row = new QHBoxLayout(&window);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        auto *sidebar = new SidebarStandIn(&window);
-        sidebar->setFixedWidth(231);
-        row->addWidget(sidebar);
+        row->addWidget(new SidebarStandIn(&window));
         auto *column = new QVBoxLayout;
         column->setSpacing(0);
         auto *heading = new QLabel(title());
@@ -96,21 +94,6 @@ public:
     }
 
 private:
-    // Only so that the page gets the width it has in the window.
-    class SidebarStandIn : public QWidget
-    {
-    public:
-        using QWidget::QWidget;
-
-    protected:
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter painter(this);
-            painter.fillRect(rect(), QColor(255, 255, 255, 120));
-            painter.fillRect(QRect(width() - 1, 0, 1, height()), QColor(0, 0, 0, 14));
-        }
-    };
-
     QApplication m_app;
     QCommandLineParser m_parser;
     std::unique_ptr<LibraryFixture> m_fixture;

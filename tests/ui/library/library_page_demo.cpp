@@ -5,6 +5,7 @@
 
 #include "ui/common/AppBackdrop.h"
 #include "ui/common/GlassButton.h"
+#include "ui/common/SidebarStandIn.h"
 #include "ui/common/Theme.h"
 #include "ui/library/LibraryView.h"
 #include "ui/library/SearchField.h"
@@ -15,28 +16,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// A stand-in for the sidebar, only so that the page gets the width it has in the window.
-class SidebarStandIn : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(255, 255, 255, 120));
-        painter.fillRect(QRect(width() - 1, 0, 1, height()), QColor(0, 0, 0, qRound(0.35 * 40)));
-    }
-};
-
-}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -72,9 +53,7 @@ int main(int argc, char **argv)
     auto *row = new QHBoxLayout(&window);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto *sidebar = new SidebarStandIn(&window);
-    sidebar->setFixedWidth(231);
-    row->addWidget(sidebar);
+    row->addWidget(new SidebarStandIn(&window));
 
     auto *column = new QVBoxLayout;
     column->setSpacing(0);
