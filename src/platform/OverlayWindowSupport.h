@@ -9,9 +9,11 @@ class OverlayWindowSupport
 public:
     virtual ~OverlayWindowSupport() = default;
 
-    /// Asks the window manager to show the window on every virtual desktop. Called before each
-    /// showing: window managers may drop the wish while the window is hidden.
-    virtual void showOnAllDesktops(QWindow &window) = 0;
+    /// Asks the window manager to keep the window on every virtual desktop, above other windows
+    /// and out of taskbars and pagers, and never to give it the focus. Called before each
+    /// showing, once the native window exists: window managers forget such wishes while a window
+    /// is hidden.
+    virtual void prepareToShow(QWindow &window) = 0;
     /// The screen that holds the active window; null when no window is active or it lies on no
     /// screen.
     virtual QScreen *activeWindowScreen() const = 0;

@@ -304,7 +304,7 @@ private slots:
         QVERIFY(panel);
         QVERIFY(panel->isWindow());
         const Qt::WindowFlags flags = panel->windowFlags();
-        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
         QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
         QVERIFY(flags.testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(flags.testFlag(Qt::WindowDoesNotAcceptFocus));
@@ -340,10 +340,10 @@ private slots:
         QScreen *expected = activeScreen < 0 ? QGuiApplication::primaryScreen() : screens.at(activeScreen);
 
         for (int showing = 0; showing < 2; ++showing) {
-            const int requests = m_windowSupport.allDesktopsRequests;
+            const int requests = m_windowSupport.prepareRequests;
             ContextOverlay::show();
             QVERIFY(panelVisible());
-            QCOMPARE(m_windowSupport.allDesktopsRequests, requests + 1);
+            QCOMPARE(m_windowSupport.prepareRequests, requests + 1);
             const QRect area = expected->availableGeometry();
             const QRect frame = overlayPanel()->frameGeometry();
             QCOMPARE(frame.right(), area.right() - 22);

@@ -55,4 +55,37 @@ inline void stop(QProcess &process, int graceMs = 5000)
     }
 }
 
+/// A program started by a test and stopped when the test ends.
+class Program
+{
+public:
+    Program(const QString &path, const QStringList &arguments)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(path, arguments);
+    }
+    ~Program() { stop(m_process); }
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    qint64 pid() const { return m_process.processId(); }
+    /// Waits for the program to print this line; false when it ends or the time runs out first.
+    bool waitForLine(const QByteArray &line, int timeoutMs = 15000)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+            if (m_process.canReadLine() || m_process.waitForReadyRead(100)) {
+                while (m_process.canReadLine()) {
+                    if (m_process.readLine().trimmed() == line)
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    QProcess m_process;
+};
+
 }  // namespace DesktopTestSupport

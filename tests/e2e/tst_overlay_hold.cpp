@@ -1,208 +1,35 @@
-// Holding Control+Alt on the test desktop: the overlay panel of the wired application shows at the
-// top right over another application without taking its place as the active window, goes when a
-// key is let go, and stays away while our own window is active.
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QRect>
+// Holding Control+Alt on the test desktop, under whichever window manager runs it: the overlay
+// panel of the wired application shows at the top right over another application without taking
+// its place as the active window, stays above it when it raises itself, is on every desktop and
+// in no taskbar, goes when a key is let go, and stays away while our own window is active.
+#include "DesktopProbe.h"
+#include "DesktopTestSupport.h"
+
 #include <QTest>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <memory>
 #include <optional>
 
+using DesktopTestSupport::Program;
+using DesktopTestSupport::xdotool;
+
 namespace {
 
-constexpr int kPanelWidth = 380;
-constexpr int kPanelHeight = 300;
+constexpr QSize kPanelSize{380, 300};
+constexpr QSize kOwnWindowSize{400, 300};
 constexpr int kMargin = 22;
+constexpr int kTimeoutMs = 15000;
+// To see that nothing shows: many times the 650 ms that the sanitizer build takes from the press
+// to a first panel on the screen.
+constexpr int kNothingShowsMs = 3000;
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-// What the tests read of the X server, on a connection of their own.
-class Desktop
+QStringList keys(std::initializer_list<const char *> words)
 {
-public:
-    Desktop() : m_connection(xcb_connect(nullptr, &m_screen))
-    {
-        if (xcb_connection_has_error(m_connection))
-            return;
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_connection));
-        for (int i = 0; i < m_screen; ++i)
-            xcb_screen_next(&it);
-        m_root = it.data->root;
-        m_rootSize = QSize(it.data->width_in_pixels, it.data->height_in_pixels);
-        m_netWmPid = atom("_NET_WM_PID");
-        m_netActiveWindow = atom("_NET_ACTIVE_WINDOW");
-        m_netWmDesktop = atom("_NET_WM_DESKTOP");
-        m_netWmWindowType = atom("_NET_WM_WINDOW_TYPE");
-        m_utility = atom("_NET_WM_WINDOW_TYPE_UTILITY");
-        m_netWorkarea = atom("_NET_WORKAREA");
-    }
-    ~Desktop() { xcb_disconnect(m_connection); }
-
-    bool isOpen() const { return m_root != XCB_WINDOW_NONE; }
-    QSize rootSize() const { return m_rootSize; }
-
-    std::optional<uint32_t> cardinal(xcb_window_t window, xcb_atom_t property, xcb_atom_t type,
-                                     uint32_t index = 0) const
-    {
-        Reply<xcb_get_property_reply_t> reply(
-            xcb_get_property_reply(m_connection,
-                                   xcb_get_property(m_connection, 0, window, property, type, 0, index + 1),
-                                   nullptr),
-            &std::free);
-        if (!reply || reply->format != 32 ||
-            xcb_get_property_value_length(reply.get()) < int(4 * (index + 1)))
-            return std::nullopt;
-        return static_cast<uint32_t *>(xcb_get_property_value(reply.get()))[index];
-    }
-
-    xcb_window_t activeWindow() const
-    {
-        return cardinal(m_root, m_netActiveWindow, XCB_ATOM_WINDOW).value_or(XCB_WINDOW_NONE);
-    }
-    std::optional<uint32_t> desktopOf(xcb_window_t window) const
-    {
-        return cardinal(window, m_netWmDesktop, XCB_ATOM_CARDINAL);
-    }
-    /// The available area of the current desktop (the whole screen when the manager gives none).
-    QRect workArea() const
-    {
-        const auto x = cardinal(m_root, m_netWorkarea, XCB_ATOM_CARDINAL, 0);
-        const auto y = cardinal(m_root, m_netWorkarea, XCB_ATOM_CARDINAL, 1);
-        const auto w = cardinal(m_root, m_netWorkarea, XCB_ATOM_CARDINAL, 2);
-        const auto h = cardinal(m_root, m_netWorkarea, XCB_ATOM_CARDINAL, 3);
-        if (!x || !y || !w || !h)
-            return QRect(QPoint(0, 0), m_rootSize);
-        return QRect(int(*x), int(*y), int(*w), int(*h));
-    }
-
-    bool isViewable(xcb_window_t window) const
-    {
-        Reply<xcb_get_window_attributes_reply_t> reply(
-            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window),
-                                            nullptr),
-            &std::free);
-        return reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-    }
-    bool isUtility(xcb_window_t window) const
-    {
-        return cardinal(window, m_netWmWindowType, XCB_ATOM_ATOM) == m_utility;
-    }
-
-    QRect geometry(xcb_window_t window) const
-    {
-        Reply<xcb_get_geometry_reply_t> geometry(
-            xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr),
-            &std::free);
-        Reply<xcb_translate_coordinates_reply_t> origin(
-            xcb_translate_coordinates_reply(
-                m_connection, xcb_translate_coordinates(m_connection, window, m_root, 0, 0), nullptr),
-            &std::free);
-        if (!geometry || !origin)
-            return {};
-        return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-    }
-
-    /// Every window in the tree that carries this process id.
-    QList<xcb_window_t> windowsOf(qint64 pid) const
-    {
-        QList<xcb_window_t> found;
-        collect(m_root, uint32_t(pid), found);
-        return found;
-    }
-
-    /// The viewable window of the process that is (utility) or is not (normal) of the utility
-    /// type; none when there is none.
-    xcb_window_t viewableWindowOf(qint64 pid, bool utility) const
-    {
-        for (xcb_window_t window : windowsOf(pid)) {
-            if (isViewable(window) && isUtility(window) == utility)
-                return window;
-        }
-        return XCB_WINDOW_NONE;
-    }
-
-private:
-    xcb_atom_t atom(const char *name) const
-    {
-        Reply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(m_connection,
-                                  xcb_intern_atom(m_connection, 0, uint16_t(qstrlen(name)), name), nullptr),
-            &std::free);
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
-
-    void collect(xcb_window_t window, uint32_t pid, QList<xcb_window_t> &found) const
-    {
-        if (cardinal(window, m_netWmPid, XCB_ATOM_CARDINAL) == pid)
-            found.append(window);
-        Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, window), nullptr), &std::free);
-        if (!tree)
-            return;
-        const xcb_window_t *children = xcb_query_tree_children(tree.get());
-        for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i)
-            collect(children[i], pid, found);
-    }
-
-    int m_screen = 0;
-    xcb_connection_t *m_connection;
-    xcb_window_t m_root = XCB_WINDOW_NONE;
-    QSize m_rootSize;
-    xcb_atom_t m_netWmPid = XCB_ATOM_NONE;
-    xcb_atom_t m_netActiveWindow = XCB_ATOM_NONE;
-    xcb_atom_t m_netWmDesktop = XCB_ATOM_NONE;
-    xcb_atom_t m_netWmWindowType = XCB_ATOM_NONE;
-    xcb_atom_t m_utility = XCB_ATOM_NONE;
-    xcb_atom_t m_netWorkarea = XCB_ATOM_NONE;
-};
-
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+    QStringList list;
+    for (const char *word : words)
+        list.append(QString::fromLatin1(word));
+    return list;
 }
-
-// A process started by a test and stopped when the test ends.
-class Program
-{
-public:
-    Program(const QString &path, const QStringList &arguments)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(path, arguments);
-    }
-    ~Program()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000)) {
-                m_process.kill();
-                m_process.waitForFinished();
-            }
-        }
-    }
-    qint64 pid() const { return m_process.processId(); }
-    bool waitForLine(const QByteArray &line, int timeoutMs = 15000)
-    {
-        const QDeadlineTimer deadline(timeoutMs);
-        while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-            if (m_process.canReadLine() || m_process.waitForReadyRead(100)) {
-                while (m_process.canReadLine()) {
-                    if (m_process.readLine().trimmed() == line)
-                        return true;
-                }
-            }
-        }
-        return false;
-    }
-
-private:
-    QProcess m_process;
-};
 
 }  // namespace
 
@@ -210,88 +37,227 @@ class TestOverlayHold : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<Desktop> m_desktop;
+    std::unique_ptr<DesktopProbe> m_desktop;
+    std::unique_ptr<Program> m_fixture;
+    xcb_window_t m_fixtureWindow = XCB_WINDOW_NONE;
+    std::unique_ptr<Program> m_overlay;
 
-    // Waits for the program's window and makes it the active one.
-    void activateWindowOf(const Program &program, xcb_window_t &window)
+    xcb_window_t panelOf(const Program &program)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (window = m_desktop->viewableWindowOf(program.pid(), false)) != XCB_WINDOW_NONE, 15000);
-        QVERIFY(
-            xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(window)}));
-        QTRY_COMPARE_WITH_TIMEOUT(m_desktop->activeWindow(), window, 10000);
+        return m_desktop->viewableWindowOf(program.pid(), kPanelSize);
+    }
+    xcb_window_t panel() { return panelOf(*m_overlay); }
+
+    // Activates a window and waits until it is the active one.
+    void activate(xcb_window_t window)
+    {
+        QVERIFY(xdotool({QStringLiteral("windowactivate"), QString::number(window)}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_desktop->activeWindow(), window, kTimeoutMs);
+    }
+
+    void switchToDesktop(uint32_t desktop)
+    {
+        QVERIFY(xdotool({QStringLiteral("set_desktop"), QString::number(desktop)}));
+        QTRY_COMPARE_WITH_TIMEOUT(m_desktop->currentDesktop(), std::optional(desktop), kTimeoutMs);
+        // The manager maps and unmaps the windows of the two desktops by then.
+        QVERIFY(m_desktop->roundTrip(m_fixtureWindow));
+    }
+
+    // Holds Control+Alt until the panel shows.
+    void holdUntilShown(xcb_window_t &shown)
+    {
+        QVERIFY(xdotool(keys({"keydown", "ctrl", "alt"})));
+        QTRY_VERIFY_WITH_TIMEOUT((shown = panel()) != XCB_WINDOW_NONE, kTimeoutMs);
+    }
+
+    void verifyTopRight(xcb_window_t shown)
+    {
+        const QRect area = m_desktop->workArea();
+        QCOMPARE(m_desktop->geometry(shown),
+                 QRect(QPoint(area.x() + area.width() - kPanelSize.width() - kMargin, area.y() + kMargin),
+                       kPanelSize));
     }
 
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("KAVRINO_TEST_DESKTOP"))
+        if (!DesktopTestSupport::onTestDesktop())
             QSKIP("needs scripts/test-desktop");
-        m_desktop = std::make_unique<Desktop>();
+        qInfo("window manager: %s", qPrintable(qEnvironmentVariable("KAVRINO_TEST_WM", "openbox")));
+        m_desktop = std::make_unique<DesktopProbe>();
         QVERIFY(m_desktop->isOpen());
+        if (m_desktop->cardinal(m_desktop->root(), "_NET_NUMBER_OF_DESKTOPS").value_or(0) < 2) {
+            QVERIFY(xdotool(keys({"set_num_desktops", "2"})));
+            QTRY_VERIFY_WITH_TIMEOUT(
+                m_desktop->cardinal(m_desktop->root(), "_NET_NUMBER_OF_DESKTOPS").value_or(0) >= 2,
+                kTimeoutMs);
+        }
+
+        m_fixture =
+            std::make_unique<Program>(QStringLiteral(MENU_FIXTURE_PATH),
+                                      QStringList{QStringLiteral("--name"), QStringLiteral("Finder")});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (m_fixtureWindow = m_desktop->viewableWindowOf(m_fixture->pid())) != XCB_WINDOW_NONE, kTimeoutMs);
+        m_overlay = std::make_unique<Program>(QStringLiteral(OVERLAY_APP_PATH), QStringList{});
+        // Printed once its monitor listens.
+        QVERIFY(m_overlay->waitForLine("ready"));
     }
 
-    void cleanup() { xdotool({QStringLiteral("keyup"), QStringLiteral("alt"), QStringLiteral("ctrl")}); }
-
-    void holdOverAnotherApplication()
+    void init()
     {
-        Program fixture(QStringLiteral(MENU_FIXTURE_PATH),
-                        {QStringLiteral("--name"), QStringLiteral("Finder")});
-        xcb_window_t fixtureWindow = XCB_WINDOW_NONE;
-        activateWindowOf(fixture, fixtureWindow);
+        if (m_desktop->currentDesktop() != std::optional<uint32_t>(0))
+            switchToDesktop(0);
+        activate(m_fixtureWindow);
+    }
+
+    void cleanup()
+    {
+        xdotool(keys({"keyup", "shift", "alt", "ctrl"}));
+        // So that the next test sees its own showing, not this one's.
+        QTRY_COMPARE_WITH_TIMEOUT(panel(), XCB_WINDOW_NONE, kTimeoutMs);
+    }
+
+    void cleanupTestCase()
+    {
+        m_overlay.reset();
+        m_fixture.reset();
+    }
+
+    void shortPressShowsNothing()
+    {
+        QVERIFY(xdotool(keys({"keydown", "ctrl", "alt", "sleep", "0.1", "keyup", "alt", "ctrl"})));
+        QTest::qWait(kNothingShowsMs);
+        QCOMPARE(panel(), XCB_WINDOW_NONE);
+    }
+
+    void holdShowsThePanelOverTheActiveWindow()
+    {
+        xcb_window_t shown = XCB_WINDOW_NONE;
+        holdUntilShown(shown);
         if (QTest::currentTestFailed())
             return;
+        // Whatever the manager does on the map has been done by then.
+        QVERIFY(m_desktop->roundTrip(m_fixtureWindow));
+        QCOMPARE(m_desktop->activeWindow(), m_fixtureWindow);
+        QVERIFY(m_desktop->isAbove(shown, m_fixtureWindow));
+        verifyTopRight(shown);
+        QCOMPARE(m_desktop->desktopOf(shown), std::optional<uint32_t>(0xFFFFFFFF));
+        QVERIFY(m_desktop->hasState(shown, "_NET_WM_STATE_SKIP_TASKBAR"));
 
-        Program overlay(QStringLiteral(OVERLAY_APP_PATH), {});
-        QVERIFY(overlay.waitForLine("ready"));
-        // Let the program settle: its monitor selects the key events asynchronously.
-        QTest::qWait(300);
-
-        // Let go before 350 ms: nothing shows.
-        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("alt"),
-                         QStringLiteral("sleep"), QStringLiteral("0.1"), QStringLiteral("keyup"),
-                         QStringLiteral("alt"), QStringLiteral("ctrl")}));
-        QTest::qWait(600);
-        QCOMPARE(m_desktop->viewableWindowOf(overlay.pid(), true), XCB_WINDOW_NONE);
-
-        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("alt")}));
-        QTest::qWait(500);
-        const xcb_window_t panel = m_desktop->viewableWindowOf(overlay.pid(), true);
-        QVERIFY(panel != XCB_WINDOW_NONE);
-        const QRect area = m_desktop->workArea();
-        QCOMPARE(m_desktop->geometry(panel), QRect(area.x() + area.width() - kPanelWidth - kMargin,
-                                                   area.y() + kMargin, kPanelWidth, kPanelHeight));
-        QCOMPARE(m_desktop->desktopOf(panel), std::optional<uint32_t>(0xFFFFFFFF));
-        QCOMPARE(m_desktop->activeWindow(), fixtureWindow);
-
-        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("alt")}));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_desktop->isViewable(panel), 2000);
-        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")}));
-        QCOMPARE(m_desktop->activeWindow(), fixtureWindow);
-
-        // The same panel again, on every desktop again.
-        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("alt")}));
-        QTRY_VERIFY_WITH_TIMEOUT(m_desktop->isViewable(panel), 2000);
-        QCOMPARE(m_desktop->desktopOf(panel), std::optional<uint32_t>(0xFFFFFFFF));
-        QCOMPARE(m_desktop->activeWindow(), fixtureWindow);
-        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("shift")}));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_desktop->isViewable(panel), 2000);
-        QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("shift")}));
+        QVERIFY(xdotool(keys({"keyup", "alt"})));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desktop->isViewable(shown), kTimeoutMs);
+        QVERIFY(xdotool(keys({"keyup", "ctrl"})));
+        QVERIFY(m_desktop->roundTrip(m_fixtureWindow));
+        QCOMPARE(m_desktop->activeWindow(), m_fixtureWindow);
     }
 
-    void holdWhileOurWindowIsActive()
+    void staysAboveWhenTheActiveWindowRaisesItself_data()
     {
-        Program overlay(QStringLiteral(OVERLAY_APP_PATH), {QStringLiteral("--own-window")});
+        QTest::addColumn<QString>("raise");
+        // A restack request of the window, and a request to activate it again.
+        QTest::newRow("raise") << QStringLiteral("windowraise");
+        QTest::newRow("activate") << QStringLiteral("windowactivate");
+    }
+
+    void staysAboveWhenTheActiveWindowRaisesItself()
+    {
+        QFETCH(QString, raise);
+        xcb_window_t shown = XCB_WINDOW_NONE;
+        holdUntilShown(shown);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(xdotool({raise, QString::number(m_fixtureWindow)}));
+        QVERIFY(m_desktop->roundTrip(m_fixtureWindow));
+        QVERIFY(m_desktop->isViewable(shown));
+        QVERIFY(m_desktop->isAbove(shown, m_fixtureWindow));
+        QCOMPARE(m_desktop->activeWindow(), m_fixtureWindow);
+    }
+
+    void secondHoldShowsThePanelAgain()
+    {
+        xcb_window_t first = XCB_WINDOW_NONE;
+        holdUntilShown(first);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(xdotool(keys({"keyup", "alt", "ctrl"})));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desktop->isViewable(first), kTimeoutMs);
+
+        xcb_window_t again = XCB_WINDOW_NONE;
+        holdUntilShown(again);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(again, first);
+        QVERIFY(m_desktop->roundTrip(m_fixtureWindow));
+        QCOMPARE(m_desktop->desktopOf(again), std::optional<uint32_t>(0xFFFFFFFF));
+        QVERIFY(m_desktop->isAbove(again, m_fixtureWindow));
+        QCOMPARE(m_desktop->activeWindow(), m_fixtureWindow);
+        // Any other change of the keys hides it too.
+        QVERIFY(xdotool(keys({"keydown", "shift"})));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desktop->isViewable(again), kTimeoutMs);
+    }
+
+    void keptWhenTheDesktopSwitches()
+    {
+        xcb_window_t shown = XCB_WINDOW_NONE;
+        holdUntilShown(shown);
+        if (QTest::currentTestFailed())
+            return;
+        for (const uint32_t desktop : {1u, 0u}) {
+            switchToDesktop(desktop);
+            if (QTest::currentTestFailed())
+                return;
+            QVERIFY2(m_desktop->isViewable(shown), qPrintable(QStringLiteral("on desktop %1").arg(desktop)));
+            verifyTopRight(shown);
+        }
+        QVERIFY(xdotool(keys({"keyup", "alt"})));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desktop->isViewable(shown), kTimeoutMs);
+    }
+
+    void shownWhenCalledUpOnAnotherDesktop()
+    {
+        switchToDesktop(1);
+        if (QTest::currentTestFailed())
+            return;
+        const xcb_window_t active = m_desktop->activeWindow();
+        xcb_window_t shown = XCB_WINDOW_NONE;
+        holdUntilShown(shown);
+        if (QTest::currentTestFailed())
+            return;
+        verifyTopRight(shown);
+        QVERIFY(m_desktop->roundTrip(m_fixtureWindow));
+        QCOMPARE(m_desktop->activeWindow(), active);
+        QVERIFY(xdotool(keys({"keyup", "alt"})));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_desktop->isViewable(shown), kTimeoutMs);
+    }
+
+    // Runs last: a program of its own, with a window of its own.
+    void nothingWhileOurOwnWindowIsActive()
+    {
+        m_overlay.reset();
+        m_overlay = std::make_unique<Program>(QStringLiteral(OVERLAY_APP_PATH),
+                                              QStringList{QStringLiteral("--own-window")});
+        Program &overlay = *m_overlay;
         QVERIFY(overlay.waitForLine("ready"));
         xcb_window_t ownWindow = XCB_WINDOW_NONE;
-        activateWindowOf(overlay, ownWindow);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (ownWindow = m_desktop->viewableWindowOf(overlay.pid(), kOwnWindowSize)) != XCB_WINDOW_NONE,
+            kTimeoutMs);
+        activate(ownWindow);
         if (QTest::currentTestFailed())
             return;
 
-        QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("alt")}));
-        QTest::qWait(800);
-        QCOMPARE(m_desktop->viewableWindowOf(overlay.pid(), true), XCB_WINDOW_NONE);
+        QVERIFY(xdotool(keys({"keydown", "ctrl", "alt"})));
+        QTest::qWait(kNothingShowsMs);
+        QCOMPARE(panelOf(overlay), XCB_WINDOW_NONE);
         QCOMPARE(m_desktop->activeWindow(), ownWindow);
+
+        // The same program shows its panel over another application.
+        QVERIFY(xdotool(keys({"keyup", "alt", "ctrl"})));
+        activate(m_fixtureWindow);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(xdotool(keys({"keydown", "ctrl", "alt"})));
+        QTRY_VERIFY_WITH_TIMEOUT(panelOf(overlay) != XCB_WINDOW_NONE, kTimeoutMs);
     }
 };
 

@@ -7,9 +7,9 @@ class FakeOverlayWindowSupport : public OverlayWindowSupport
 {
 public:
     QScreen *screen = nullptr;
-    int allDesktopsRequests = 0;
+    int prepareRequests = 0;
 
-    void showOnAllDesktops(QWindow &) override { ++allDesktopsRequests; }
+    void prepareToShow(QWindow &) override { ++prepareRequests; }
     QScreen *activeWindowScreen() const override { return screen; }
     bool isCompositing() const override { return true; }
 };

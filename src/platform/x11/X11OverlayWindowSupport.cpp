@@ -11,6 +11,7 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdlib>
 
 Q_LOGGING_CATEGORY(lcOverlayWindow, "kavrino.platform.overlaywindow")
@@ -30,6 +31,10 @@ struct X11OverlayWindowSupport::Private
     xcb_connection_t *connection = nullptr;
     xcb_window_t root = XCB_WINDOW_NONE;
     xcb_atom_t netWmDesktop = XCB_ATOM_NONE;
+    xcb_atom_t netWmWindowType = XCB_ATOM_NONE;
+    xcb_atom_t netWmWindowTypeNotification = XCB_ATOM_NONE;
+    xcb_atom_t netWmState = XCB_ATOM_NONE;
+    std::array<xcb_atom_t, 4> overlayStates{};
     xcb_atom_t netActiveWindow = XCB_ATOM_NONE;
     xcb_atom_t compositorSelection = XCB_ATOM_NONE;
 
@@ -74,6 +79,13 @@ std::unique_ptr<X11OverlayWindowSupport> X11OverlayWindowSupport::create()
         return nullptr;
     d->root = it.data->root;
     d->netWmDesktop = internAtom(d->connection, "_NET_WM_DESKTOP");
+    d->netWmWindowType = internAtom(d->connection, "_NET_WM_WINDOW_TYPE");
+    d->netWmWindowTypeNotification = internAtom(d->connection, "_NET_WM_WINDOW_TYPE_NOTIFICATION");
+    d->netWmState = internAtom(d->connection, "_NET_WM_STATE");
+    d->overlayStates = {internAtom(d->connection, "_NET_WM_STATE_ABOVE"),
+                        internAtom(d->connection, "_NET_WM_STATE_STICKY"),
+                        internAtom(d->connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+                        internAtom(d->connection, "_NET_WM_STATE_SKIP_PAGER")};
     d->netActiveWindow = internAtom(d->connection, "_NET_ACTIVE_WINDOW");
     d->compositorSelection =
         internAtom(d->connection, QByteArray("_NET_WM_CM_S" + QByteArray::number(screenNumber)).constData());
@@ -85,23 +97,11 @@ X11OverlayWindowSupport::X11OverlayWindowSupport(std::unique_ptr<Private> p) : d
 
 X11OverlayWindowSupport::~X11OverlayWindowSupport() = default;
 
-void X11OverlayWindowSupport::showOnAllDesktops(QWindow &window)
+void X11OverlayWindowSupport::prepareToShow(QWindow &window)
 {
-    if (d->netWmDesktop == XCB_ATOM_NONE)
-        return;
     const auto id = xcb_window_t(window.winId());
-    // An unmapped window carries its wish as a property, read when the manager maps it.
-    const uint32_t desktop = kAllDesktops;
-    xcb_generic_error_t *error = xcb_request_check(
-        d->connection, xcb_change_property_checked(d->connection, XCB_PROP_MODE_REPLACE, id, d->netWmDesktop,
-                                                   XCB_ATOM_CARDINAL, 32, 1, &desktop));
-    if (error) {
-        qCWarning(lcOverlayWindow) << "setting _NET_WM_DESKTOP failed, error" << error->error_code;
-        std::free(error);
-        return;
-    }
-    // A mapped window has to ask the manager.
     if (window.isVisible()) {
+        // A mapped window's state belongs to the manager: it has to be asked.
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;
@@ -112,8 +112,32 @@ void X11OverlayWindowSupport::showOnAllDesktops(QWindow &window)
         xcb_send_event(d->connection, 0, d->root,
                        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                        reinterpret_cast<const char *>(&message));
+        xcb_flush(d->connection);
+        return;
     }
-    xcb_flush(d->connection);
+
+    // An unmapped window carries its wishes as properties, read when the manager maps it; on
+    // Qt's own connection they reach the server ahead of Qt's map request, and Qt keeps these
+    // states when it adds its own. The managers differ in what they heed: openbox and icewm the
+    // desktop (not STICKY before the map), xfwm4 STICKY (it hides a window whose desktop said all
+    // before the map). A notification takes no focus and is no transient, which KWin would keep
+    // on the current desktop alone.
+    const uint32_t desktop = kAllDesktops;
+    const xcb_atom_t type = d->netWmWindowTypeNotification;
+    const xcb_void_cookie_t cookies[] = {
+        xcb_change_property_checked(d->connection, XCB_PROP_MODE_REPLACE, id, d->netWmWindowType,
+                                    XCB_ATOM_ATOM, 32, 1, &type),
+        xcb_change_property_checked(d->connection, XCB_PROP_MODE_REPLACE, id, d->netWmDesktop,
+                                    XCB_ATOM_CARDINAL, 32, 1, &desktop),
+        xcb_change_property_checked(d->connection, XCB_PROP_MODE_REPLACE, id, d->netWmState, XCB_ATOM_ATOM,
+                                    32, uint32_t(d->overlayStates.size()), d->overlayStates.data()),
+    };
+    for (const xcb_void_cookie_t cookie : cookies) {
+        if (xcb_generic_error_t *error = xcb_request_check(d->connection, cookie)) {
+            qCWarning(lcOverlayWindow) << "setting up the overlay window failed, error" << error->error_code;
+            std::free(error);
+        }
+    }
 }
 
 QScreen *X11OverlayWindowSupport::activeWindowScreen() const

@@ -13,7 +13,7 @@ public:
     static std::unique_ptr<X11OverlayWindowSupport> create();
     ~X11OverlayWindowSupport() override;
 
-    void showOnAllDesktops(QWindow &window) override;
+    void prepareToShow(QWindow &window) override;
     QScreen *activeWindowScreen() const override;
     bool isCompositing() const override;
 

@@ -10,7 +10,9 @@ OverlayPanel::OverlayPanel(AppModel &model, bool translucent, QWidget *parent)
     : QWidget(parent), m_translucent(translucent)
 {
     setObjectName(QStringLiteral("ContextOverlayPanel"));
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+    // A plain window rather than a tool window: Qt makes every tool window transient for the
+    // application, and window managers keep transients on the current desktop alone.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                    Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     if (translucent)

@@ -30,14 +30,16 @@ void OverlayPresenter::present(AppModel &model)
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (screen) {
+        // From the panel's own fixed size: right after a re-map the frame that Qt reports can be
+        // one the window manager is still building.
         const QRect area = screen->availableGeometry();
-        const QSize frame = m_panel->frameGeometry().size();
-        m_panel->move(area.x() + area.width() - frame.width() - kScreenMargin, area.y() + kScreenMargin);
+        const QSize size = m_panel->size();
+        m_panel->move(area.x() + area.width() - size.width() - kScreenMargin, area.y() + kScreenMargin);
     }
 
     if (m_windowSupport) {
         m_panel->winId();
-        m_windowSupport->showOnAllDesktops(*m_panel->windowHandle());
+        m_windowSupport->prepareToShow(*m_panel->windowHandle());
     }
     m_panel->show();
     m_panel->raise();
