@@ -115,6 +115,11 @@ KeyboardLayout &AppServices::keyboardLayout()
     return m_desktop->keyboardLayout();
 }
 
+WindowActivation &AppServices::windowActivation()
+{
+    return m_desktop->windowActivation();
+}
+
 Accessibility &AppServices::accessibility()
 {
     return *m_accessibility;

@@ -20,6 +20,7 @@ class QtFileDialogs;
 class SystemClock;
 class SystemRandomSource;
 class UpdateChecker;
+class WindowActivation;
 class Workspace;
 class X11OverlayWindowSupport;
 class X11Services;
@@ -53,6 +54,8 @@ public:
     Clock &clock();
     /// The text of keys, for the key capture of the practice page.
     KeyboardLayout &keyboardLayout();
+    /// Brings our own windows to the front on the user's request.
+    WindowActivation &windowActivation();
     Accessibility &accessibility();
     /// The save and open dialogs of the backup and the cheat sheet.
     FileDialogs &fileDialogs();

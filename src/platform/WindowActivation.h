@@ -10,7 +10,7 @@ class WindowActivation
 public:
     virtual ~WindowActivation() = default;
 
-    /// Raises and activates the window, which must be shown. Does nothing on a desktop that
-    /// cannot be asked.
+    /// Raises and activates the window, which must be shown. Where the desktop cannot be asked,
+    /// only Qt's own request is made.
     virtual void activate(QWindow &window) = 0;
 };

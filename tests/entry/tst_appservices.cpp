@@ -11,11 +11,15 @@
 #include "platform/KeyboardLayout.h"
 #include "platform/LoginItems.h"
 #include "platform/Preferences.h"
+#include "platform/WindowActivation.h"
 #include "platform/Workspace.h"
 #include "platform/xdg/DesktopEntry.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QTest>
+#include <QWidget>
+#include <QWindow>
 
 class TestAppServices : public QObject
 {
@@ -37,6 +41,19 @@ private slots:
         // Without a display the hot key is simply not there.
         HotKeyCenter::install(services.hotKeyRegistrar(), [] { QFAIL("no key can be pressed"); });
         QCoreApplication::processEvents();
+    }
+
+    // Without a display to ask, Qt's own request still brings the window forward.
+    void activationWithoutDisplay()
+    {
+        AppServices services;
+        QWidget first, second;
+        first.show();
+        second.show();
+        second.activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), second.windowHandle());
+        services.windowActivation().activate(*first.windowHandle());
+        QTRY_COMPARE(QGuiApplication::focusWindow(), first.windowHandle());
     }
 
     void launchAtLoginWritesTheAutostartEntry()

@@ -4,9 +4,11 @@
 #include "platform/x11/X11GlobalEventMonitor.h"
 #include "platform/x11/X11HotKeyRegistrar.h"
 #include "platform/x11/X11KeyboardLayout.h"
+#include "platform/x11/X11WindowActivation.h"
 #include "platform/x11/X11Workspace.h"
 
 #include <QCoreApplication>
+#include <QWindow>
 
 namespace {
 
@@ -47,6 +49,17 @@ public:
     QString charactersIgnoringModifiers(quint32, quint32, bool) override { return QString(); }
 };
 
+// Where there is no X server to ask, Qt's request is all there is.
+class QtWindowActivation : public WindowActivation
+{
+public:
+    void activate(QWindow &window) override
+    {
+        window.raise();
+        window.requestActivate();
+    }
+};
+
 }  // namespace
 
 X11Services::X11Services(const QByteArray &displayName) : m_connection(X11Connection::open(displayName))
@@ -56,11 +69,13 @@ X11Services::X11Services(const QByteArray &displayName) : m_connection(X11Connec
         m_eventMonitor = std::make_unique<X11GlobalEventMonitor>(*m_connection);
         m_hotKeyRegistrar = std::make_unique<X11HotKeyRegistrar>(*m_connection);
         m_keyboardLayout = std::make_unique<X11KeyboardLayout>(*m_connection);
+        m_windowActivation = std::make_unique<X11WindowActivation>(*m_connection);
     } else {
         m_workspace = std::make_unique<UnavailableWorkspace>();
         m_eventMonitor = std::make_unique<UnavailableEventMonitor>();
         m_hotKeyRegistrar = std::make_unique<UnavailableHotKeyRegistrar>();
         m_keyboardLayout = std::make_unique<UnavailableKeyboardLayout>();
+        m_windowActivation = std::make_unique<QtWindowActivation>();
     }
 }
 

@@ -7,6 +7,7 @@
 class GlobalEventMonitor;
 class HotKeyRegistrar;
 class KeyboardLayout;
+class WindowActivation;
 class Workspace;
 class X11Connection;
 
@@ -28,6 +29,9 @@ public:
     HotKeyRegistrar &hotKeyRegistrar() { return *m_hotKeyRegistrar; }
     /// Without a display, every key gives no text.
     KeyboardLayout &keyboardLayout() { return *m_keyboardLayout; }
+    /// For windows of this process, which must be on the same display. Without one only Qt's own
+    /// request is made.
+    WindowActivation &windowActivation() { return *m_windowActivation; }
     /// Null without a display.
     X11Connection *connection() { return m_connection.get(); }
 
@@ -38,4 +42,5 @@ private:
     std::unique_ptr<GlobalEventMonitor> m_eventMonitor;
     std::unique_ptr<HotKeyRegistrar> m_hotKeyRegistrar;
     std::unique_ptr<KeyboardLayout> m_keyboardLayout;
+    std::unique_ptr<WindowActivation> m_windowActivation;
 };
