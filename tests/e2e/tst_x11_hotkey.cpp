@@ -28,6 +28,10 @@ private slots:
             startFixture({QStringLiteral("window"), QStringLiteral("--class"), QStringLiteral("OtherApp")});
         QVERIFY(m_other);
         QVERIFY(xdotool({QStringLiteral("windowactivate"), windowArgument(m_other->window)}));
+        X11Services services;
+        QTRY_COMPARE_WITH_TIMEOUT(
+            services.workspace().frontmostApplication().value_or(RunningApplication{}).pid, m_other->pid(),
+            10000);
     }
 
     void cleanupTestCase() { m_other.reset(); }

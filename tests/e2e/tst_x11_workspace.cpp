@@ -79,10 +79,16 @@ private slots:
     void activationFollowsTheActiveWindow()
     {
         Workspace &workspace = m_services->workspace();
-        activate(m_gamma->window, m_gamma->pid());
-        // Let the notification of that switch pass before listening.
-        QTest::qWait(300);
         QSignalSpy spy(&workspace, &Workspace::applicationActivated);
+        // Start from an application never active before, whose activation is sure to be heard
+        // of: after that one, nothing earlier is still on its way.
+        auto start =
+            startFixture({QStringLiteral("window"), QStringLiteral("--class"), QStringLiteral("Start")});
+        QVERIFY(start);
+        activate(start->window, start->pid());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !spy.isEmpty() && spy.last().first().value<RunningApplication>().pid == start->pid(), 10000);
+        spy.clear();
 
         const QList<RunningApplication> expected = {
             {QStringLiteral("Alpha Editor"), m_alpha->pid(), true},
