@@ -136,6 +136,15 @@ public:
         return XCB_WINDOW_NONE;
     }
 
+    /// Waits for the process to show a window of this size (of any when `size` is empty); none
+    /// when it shows none in time.
+    xcb_window_t waitForWindowOf(qint64 pid, QSize size = {})
+    {
+        xcb_window_t window = XCB_WINDOW_NONE;
+        waitFor([&] { return (window = viewableWindowOf(pid, size)) != XCB_WINDOW_NONE; });
+        return window;
+    }
+
     /// Whether `upper` is stacked above `lower`, judged by the children of the root window that
     /// hold them (the window manager's frames).
     bool isAbove(xcb_window_t upper, xcb_window_t lower) const

@@ -96,8 +96,8 @@ private slots:
         m_fixture =
             std::make_unique<Program>(QStringLiteral(MENU_FIXTURE_PATH),
                                       QStringList{QStringLiteral("--name"), QStringLiteral("Finder")});
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (m_fixtureWindow = m_desktop->viewableWindowOf(m_fixture->pid())) != XCB_WINDOW_NONE, kTimeoutMs);
+        m_fixtureWindow = m_desktop->waitForWindowOf(m_fixture->pid());
+        QVERIFY(m_fixtureWindow != XCB_WINDOW_NONE);
         m_overlay = std::make_unique<Program>(QStringLiteral(OVERLAY_APP_PATH), QStringList{});
         // Printed once its monitor listens.
         QVERIFY(m_overlay->waitForLine("ready"));
@@ -238,10 +238,8 @@ private slots:
                                               QStringList{QStringLiteral("--own-window")});
         Program &overlay = *m_overlay;
         QVERIFY(overlay.waitForLine("ready"));
-        xcb_window_t ownWindow = XCB_WINDOW_NONE;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (ownWindow = m_desktop->viewableWindowOf(overlay.pid(), kOwnWindowSize)) != XCB_WINDOW_NONE,
-            kTimeoutMs);
+        const xcb_window_t ownWindow = m_desktop->waitForWindowOf(overlay.pid(), kOwnWindowSize);
+        QVERIFY(ownWindow != XCB_WINDOW_NONE);
         activate(ownWindow);
         if (QTest::currentTestFailed())
             return;

@@ -38,8 +38,8 @@ private slots:
         QVERIFY(m_desktop->isOpen());
         m_other = std::make_unique<Program>(QStringLiteral(MENU_FIXTURE_PATH),
                                             QStringList{QStringLiteral("--name"), QStringLiteral("Other")});
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (m_otherWindow = m_desktop->viewableWindowOf(m_other->pid())) != XCB_WINDOW_NONE, kTimeoutMs);
+        m_otherWindow = m_desktop->waitForWindowOf(m_other->pid());
+        QVERIFY(m_otherWindow != XCB_WINDOW_NONE);
         m_app = std::make_unique<Program>(QStringLiteral(ACTIVATION_APP_PATH), QStringList{});
         QVERIFY(m_app->waitForLine("ready"));
     }
@@ -74,9 +74,8 @@ private slots:
         }
 
         QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+alt+space")}));
-        QTRY_VERIFY_WITH_TIMEOUT(
-            (m_window = m_desktop->viewableWindowOf(m_app->pid(), kWindowSize)) != XCB_WINDOW_NONE,
-            kTimeoutMs);
+        m_window = m_desktop->waitForWindowOf(m_app->pid(), kWindowSize);
+        QVERIFY(m_window != XCB_WINDOW_NONE);
         QTRY_COMPARE_WITH_TIMEOUT(m_desktop->activeWindow(), m_window, kTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(m_desktop->isAbove(m_window, m_otherWindow), kTimeoutMs);
         QVERIFY(!m_desktop->hasState(m_window, "_NET_WM_STATE_DEMANDS_ATTENTION"));
