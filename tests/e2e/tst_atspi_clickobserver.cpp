@@ -13,6 +13,14 @@
 
 using namespace AtspiTestSupport;
 
+namespace {
+
+// How long a test watches that no title comes: far beyond the few milliseconds a hit test takes,
+// also on a busy machine.
+constexpr int kQuietMs = 3000;
+
+}  // namespace
+
 class TestAtspiClickObserver : public QObject
 {
     Q_OBJECT
@@ -26,9 +34,9 @@ private slots:
         QVERIFY(m_services->hasDisplay());
         m_accessibility = std::make_unique<AtspiAccessibility>();
         QVERIFY(m_accessibility->isProcessTrusted());
-        m_fixture = startReadable(
-            *m_accessibility, QStringLiteral(ATSPI_FIXTURE_PATH),
-            {QStringLiteral("--name"), QStringLiteral("click_fixture"), QStringLiteral("--submenu")});
+        m_fixture = startReadable(*m_accessibility, QStringLiteral(ATSPI_FIXTURE_PATH),
+                                  {QStringLiteral("--name"), QStringLiteral("click_fixture"),
+                                   QStringLiteral("--submenu"), QStringLiteral("--edit")});
         QVERIFY(m_fixture);
         m_fixture->setReadChannel(QProcess::StandardOutput);
         connect(m_fixture.get(), &QProcess::readyReadStandardOutput, this,
@@ -85,6 +93,21 @@ private slots:
         release();
     }
 
+    void clickInAContextMenuReportsItsTitle()
+    {
+        QVERIFY(openContextMenu());
+        QCOMPARE(describeElementAt(m_items.value(QStringLiteral("Paste"))),
+                 QStringLiteral("AXMenuItem Paste"));
+        QVERIFY(press(m_items.value(QStringLiteral("Select All"))));
+        QTRY_COMPARE_WITH_TIMEOUT(m_titles, QStringList{"Select All"}, 10000);
+        release();
+
+        // Closed, it is no longer what lies there.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QTRY_COMPARE_WITH_TIMEOUT(describeElementAt(m_items.value(QStringLiteral("Paste"))),
+                                  QStringLiteral("AXLabel Plain label"), 10000);
+    }
+
     void clickOnAMenuBarTitleReportsNothing()
     {
         QVERIFY(openFileMenu());  // learns where the titles are
@@ -139,7 +162,7 @@ private slots:
         QVERIFY(openFileMenu());
         QVERIFY(press(m_items.value(QStringLiteral("Item 0-1"))));
         release();
-        QTest::qWait(1500);
+        QTest::qWait(kQuietMs);
         QVERIFY(m_titles.isEmpty());
 
         // Started again, it reports again.
@@ -164,7 +187,7 @@ private slots:
         observer.reset();
         QTRY_COMPARE_WITH_TIMEOUT(m_titles, QStringList{"Item 0-3"}, 10000);
         release();
-        QTest::qWait(500);
+        QTest::qWait(kQuietMs);
         QVERIFY(late.isEmpty());
     }
 
@@ -195,6 +218,22 @@ private:
         while (!m_shown.contains(QStringLiteral("File")) && !deadline.hasExpired())
             QTest::qWait(20);
         return m_shown.contains(QStringLiteral("File"));
+    }
+
+    bool openContextMenu()
+    {
+        m_shown.clear();
+        const QPoint inside = m_widget.isEmpty() ? QPoint() : m_widget.center();
+        if (inside.isNull() ||
+            !xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Escape")}) ||
+            !xdotool(
+                {QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())}) ||
+            !xdotool({QStringLiteral("click"), QStringLiteral("3")}))
+            return false;
+        const QDeadlineTimer deadline(10000);
+        while (!m_shown.contains(QStringLiteral("Context")) && !deadline.hasExpired())
+            QTest::qWait(20);
+        return m_shown.contains(QStringLiteral("Context"));
     }
 
     bool press(const QRect &rect)
@@ -232,7 +271,7 @@ private:
     /// Nothing arrived for the clicks before; a click on a menu item afterwards is reported alone.
     void expectNothingThenControl()
     {
-        QTest::qWait(1500);
+        QTest::qWait(kQuietMs);
         QCOMPARE(m_titles, QStringList());
         QVERIFY(openFileMenu());
         QVERIFY(press(m_items.value(QStringLiteral("Item 0-4"))));
