@@ -12,6 +12,8 @@
 #include <QRect>
 #include <QTest>
 
+#include <cstdio>
+
 using namespace AtspiTestSupport;
 
 namespace {
@@ -20,6 +22,8 @@ constexpr int kTimeoutMs = 15000;
 // Far beyond the few milliseconds a hit test takes, even on a busy machine; a title that still
 // came later would show in the check that follows it.
 constexpr int kQuietMs = 3000;
+// Tries at a click whose menu closed again at once, before the test gives up.
+constexpr int kAttempts = 3;
 
 enum class Menu { qtMenuBar, qtContextMenu, gtkMenuBar, gtkContextMenu };
 
@@ -33,6 +37,21 @@ bool isContextMenu(Menu menu)
     return menu == Menu::qtContextMenu || menu == Menu::gtkContextMenu;
 }
 
+// A menu, the item clicked in it and the shortcut that the item's title matches.
+struct MenuRow
+{
+    const char *name;
+    Menu menu;
+    const char *item;
+    const char *id;
+};
+constexpr MenuRow kMenuRows[] = {
+    {"Qt menu bar", Menu::qtMenuBar, "Copy", "copy"},
+    {"Qt context menu", Menu::qtContextMenu, "Paste", "paste"},
+    {"GTK menu bar", Menu::gtkMenuBar, "Select All", "select-all"},
+    {"GTK context menu", Menu::gtkContextMenu, "Select All", "select-all"},
+};
+
 QString suggestionReason(const QString &title)
 {
     return QStringLiteral("You used “") + title +
@@ -42,6 +61,17 @@ QString suggestionReason(const QString &title)
 }  // namespace
 
 Q_DECLARE_METATYPE(Menu)
+
+namespace {
+
+void addMenuColumns()
+{
+    QTest::addColumn<Menu>("menu");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("id");
+}
+
+}  // namespace
 
 class TestAtspiSuggestions : public QObject
 {
@@ -85,23 +115,9 @@ private slots:
 
     void menuClicksSuggestTheShortcut_data()
     {
-        QTest::addColumn<Menu>("menu");
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("id");
+        addMenuColumns();
         QTest::addColumn<bool>("learning");
-        const struct
-        {
-            const char *name;
-            Menu menu;
-            const char *item;
-            const char *id;
-        } rows[] = {
-            {"Qt menu bar", Menu::qtMenuBar, "Copy", "copy"},
-            {"Qt context menu", Menu::qtContextMenu, "Paste", "paste"},
-            {"GTK menu bar", Menu::gtkMenuBar, "Select All", "select-all"},
-            {"GTK context menu", Menu::gtkContextMenu, "Select All", "select-all"},
-        };
-        for (const auto &row : rows) {
+        for (const MenuRow &row : kMenuRows) {
             for (const bool learning : {false, true}) {
                 QTest::addRow("%s%s", row.name, learning ? ", learning mode" : "")
                     << row.menu << QString::fromUtf8(row.item) << QString::fromUtf8(row.id) << learning;
@@ -122,14 +138,10 @@ private slots:
         AppModel &model = m_services->model();
         QVERIFY(!model.latestSuggestion());
 
-        QVERIFY(press(menu, item));
-        QTRY_COMPARE_WITH_TIMEOUT(model.usageCounts().value(id), qint64(1), kTimeoutMs);
-        QVERIFY(release());
+        clickCounted(model, menu, item, id, 1);
         if (!learning) {
             QVERIFY(!model.latestSuggestion());
-            QVERIFY(press(menu, item));
-            QTRY_COMPARE_WITH_TIMEOUT(model.usageCounts().value(id), qint64(2), kTimeoutMs);
-            QVERIFY(release());
+            clickCounted(model, menu, item, id, 2);
         }
         QVERIFY(model.latestSuggestion());
         QCOMPARE(model.latestSuggestion()->id(), id);
@@ -139,16 +151,9 @@ private slots:
 
     void switchedOffNothingIsCounted_data()
     {
-        QTest::addColumn<Menu>("menu");
-        QTest::addColumn<QString>("item");
-        QTest::addColumn<QString>("id");
-        QTest::newRow("Qt menu bar") << Menu::qtMenuBar << QStringLiteral("Copy") << QStringLiteral("copy");
-        QTest::newRow("Qt context menu")
-            << Menu::qtContextMenu << QStringLiteral("Paste") << QStringLiteral("paste");
-        QTest::newRow("GTK menu bar")
-            << Menu::gtkMenuBar << QStringLiteral("Select All") << QStringLiteral("select-all");
-        QTest::newRow("GTK context menu")
-            << Menu::gtkContextMenu << QStringLiteral("Select All") << QStringLiteral("select-all");
+        addMenuColumns();
+        for (const MenuRow &row : kMenuRows)
+            QTest::newRow(row.name) << row.menu << QString::fromUtf8(row.item) << QString::fromUtf8(row.id);
     }
 
     void switchedOffNothingIsCounted()
@@ -162,17 +167,23 @@ private slots:
         AppModel &model = m_services->model();
         model.setSmartSuggestions(false);
 
-        QVERIFY(press(menu, item));
-        QTest::qWait(kQuietMs);
-        QVERIFY(release());
+        for (int attempt = 1;; ++attempt) {
+            if (press(menu, item)) {
+                QTest::qWait(kQuietMs);
+                const bool open = stillOpen(menu, item);
+                QVERIFY(release());
+                if (open)
+                    break;
+            }
+            QVERIFY2(attempt < kAttempts, "the menu never stayed open for the click");
+            qWarning("attempt %d: the menu closed before the click; clicking again", attempt);
+        }
         QVERIFY(model.usageCounts().isEmpty());
         QVERIFY(!model.latestSuggestion());
 
         // Switched on again, the next click counts, and only that one.
         model.setSmartSuggestions(true);
-        QVERIFY(press(menu, item));
-        QTRY_COMPARE_WITH_TIMEOUT(model.usageCounts().value(id), qint64(1), kTimeoutMs);
-        QVERIFY(release());
+        clickCounted(model, menu, item, id, 1);
         QCOMPARE(model.usageCounts().size(), 1);
         QCOMPARE(model.latestSuggestion()->id(), id);
     }
@@ -229,6 +240,40 @@ private:
             return false;
         m_window = QString::fromLatin1(window);
         return true;
+    }
+
+    /// Clicks the item, holding the button until the click counts. A menu may close as soon as it
+    /// opened when the machine is busy (the toolkit takes a late release for a pick): a click on
+    /// it is rightly not counted, and is made again. A click on a menu that stayed open must count.
+    void clickCounted(AppModel &model, Menu menu, const QString &item, const QString &id, qint64 count)
+    {
+        for (int attempt = 1;; ++attempt) {
+            bool counted = false;
+            if (press(menu, item)) {
+                counted = QTest::qWaitFor([&] { return model.usageCounts().value(id) >= count; }, kTimeoutMs);
+                const bool open = stillOpen(menu, item);
+                QVERIFY(release());
+                QVERIFY2(counted || !open, "a click on an open menu was not counted");
+            }
+            if (counted)
+                break;
+            QVERIFY2(attempt < kAttempts, "the menu never stayed open for the click");
+            qWarning("attempt %d: the menu closed before the click; clicking again", attempt);
+        }
+        QCOMPARE(model.usageCounts().value(id), count);
+    }
+
+    /// Whether the menu that press() opened still shows.
+    bool stillOpen(Menu menu, const QString &item)
+    {
+        if (isGtk(menu))
+            return !locate(item).isEmpty();
+        return !m_hidden.contains(qtMenuTitle(menu));
+    }
+
+    static QString qtMenuTitle(Menu menu)
+    {
+        return isContextMenu(menu) ? QStringLiteral("Context") : QStringLiteral("Edit");
     }
 
     /// Opens the menu and presses the left button on the item. Until release(), as when a user
@@ -292,26 +337,32 @@ private:
     QRect itemRect(Menu menu, const QString &item)
     {
         if (!isGtk(menu)) {
-            const QString shown = isContextMenu(menu) ? QStringLiteral("Context") : QStringLiteral("Edit");
-            if (!QTest::qWaitFor([&] { return m_shown.contains(shown); }, kTimeoutMs))
+            if (!QTest::qWaitFor([&] { return m_shown.contains(qtMenuTitle(menu)); }, kTimeoutMs))
                 return {};
             return m_items.value(item);
         }
         QRect found;
         const bool located = QTest::qWaitFor(
             [&] {
-                QProcess locate;
-                locate.start(QStringLiteral(ATSPI_LOCATE_PATH), {QString::number(m_gtk->processId()), item});
-                if (!locate.waitForFinished(10000) || locate.exitCode() != 0)
-                    return false;
-                const QList<QByteArray> numbers = locate.readAllStandardOutput().trimmed().split(' ');
-                if (numbers.size() != 4)
-                    return false;
-                found = QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt());
-                return true;
+                found = locate(item);
+                return !found.isEmpty();
             },
             kTimeoutMs);
         return located ? found : QRect();
+    }
+
+    /// Where the GTK application shows the item now; empty when it shows none.
+    QRect locate(const QString &item)
+    {
+        QProcess locate;
+        locate.start(QStringLiteral(ATSPI_LOCATE_PATH), {QString::number(m_gtk->processId()), item});
+        if (!locate.waitForFinished(10000) || locate.exitStatus() != QProcess::NormalExit ||
+            locate.exitCode() != 0)
+            return {};
+        const QList<QByteArray> numbers = locate.readAllStandardOutput().trimmed().split(' ');
+        if (numbers.size() != 4)
+            return {};
+        return QRect(numbers[0].toInt(), numbers[1].toInt(), numbers[2].toInt(), numbers[3].toInt());
     }
 
     void readGeometry()
@@ -319,7 +370,13 @@ private:
         while (m_qt->canReadLine()) {
             const QList<QByteArray> fields = m_qt->readLine().trimmed().split('\t');
             if (fields.size() == 2 && fields[0] == "shown") {
+                // Closed before, open now.
+                m_hidden.removeAll(QString::fromUtf8(fields[1]));
                 m_shown.append(QString::fromUtf8(fields[1]));
+                continue;
+            }
+            if (fields.size() == 2 && fields[0] == "hidden") {
+                m_hidden.append(QString::fromUtf8(fields[1]));
                 continue;
             }
             const QList<QByteArray> numbers = fields.size() == 3 ? fields[2].split(' ') : QList<QByteArray>();
@@ -339,6 +396,7 @@ private:
     QString m_window;
     QHash<QString, QRect> m_items;
     QStringList m_shown;
+    QStringList m_hidden;
     QRect m_label;
 };
 

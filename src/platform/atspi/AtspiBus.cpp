@@ -55,6 +55,18 @@ std::optional<AtspiObjectRef> objectFrom(DBusMessageIter *structIter)
     return AtspiObjectRef{QByteArray(bus), QByteArray(path)};
 }
 
+/// Registers or deregisters our wish for the reports of showing objects; no reply is awaited.
+void askRegistry(DBusConnection *connection, const char *method)
+{
+    if (DBusMessage *call = methodCall(kRegistryBus, kRegistryPath, kRegistryInterface, method)) {
+        dbus_message_append_args(call, DBUS_TYPE_STRING, &kShowingEvent, DBUS_TYPE_INVALID);
+        dbus_message_set_no_reply(call, TRUE);
+        dbus_connection_send(connection, call, nullptr);
+        dbus_message_unref(call);
+    }
+    dbus_connection_flush(connection);
+}
+
 /// Enters the variant of a Properties.Get reply when it holds the given type.
 bool enterVariant(DBusMessage *message, int type, DBusMessageIter *value)
 {
@@ -147,13 +159,7 @@ void AtspiBus::startReports()
     m_reporting = m_connection;
     // Without an error to fill, neither call waits for the bus.
     dbus_bus_add_match(m_connection, kShowingRule, nullptr);
-    if (DBusMessage *call = methodCall(kRegistryBus, kRegistryPath, kRegistryInterface, "RegisterEvent")) {
-        dbus_message_append_args(call, DBUS_TYPE_STRING, &kShowingEvent, DBUS_TYPE_INVALID);
-        dbus_message_set_no_reply(call, TRUE);
-        dbus_connection_send(m_connection, call, nullptr);
-        dbus_message_unref(call);
-    }
-    dbus_connection_flush(m_connection);
+    askRegistry(m_connection, "RegisterEvent");
 }
 
 void AtspiBus::stopReports()
@@ -165,13 +171,7 @@ void AtspiBus::stopReports()
     if (!dbus_connection_get_is_connected(connection))
         return;
     dbus_bus_remove_match(connection, kShowingRule, nullptr);
-    if (DBusMessage *call = methodCall(kRegistryBus, kRegistryPath, kRegistryInterface, "DeregisterEvent")) {
-        dbus_message_append_args(call, DBUS_TYPE_STRING, &kShowingEvent, DBUS_TYPE_INVALID);
-        dbus_message_set_no_reply(call, TRUE);
-        dbus_connection_send(connection, call, nullptr);
-        dbus_message_unref(call);
-    }
-    dbus_connection_flush(connection);
+    askRegistry(connection, "DeregisterEvent");
 }
 
 QString AtspiBus::roleName(quint32 role)
