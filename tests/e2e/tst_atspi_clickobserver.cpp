@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
+
 using namespace AtspiTestSupport;
 
 namespace {
@@ -18,6 +20,8 @@ namespace {
 // How long a test watches that no title comes: far beyond the few milliseconds a hit test takes,
 // also on a busy machine.
 constexpr int kQuietMs = 3000;
+constexpr int kOpenAttempts = 3;
+constexpr int kOpenTimeoutMs = 5000;
 
 }  // namespace
 
@@ -210,30 +214,38 @@ private:
 
     bool openFileMenu()
     {
-        m_shown.clear();
-        if (!xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Escape")}) ||
-            !xdotool({QStringLiteral("key"), QStringLiteral("alt+f")}))
-            return false;
-        const QDeadlineTimer deadline(10000);
-        while (!m_shown.contains(QStringLiteral("File")) && !deadline.hasExpired())
-            QTest::qWait(20);
-        return m_shown.contains(QStringLiteral("File"));
+        return openMenu(QStringLiteral("File"), [] {
+            return xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
+        });
     }
 
     bool openContextMenu()
     {
-        m_shown.clear();
-        const QPoint inside = m_widget.isEmpty() ? QPoint() : m_widget.center();
-        if (inside.isNull() ||
-            !xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Escape")}) ||
-            !xdotool(
-                {QStringLiteral("mousemove"), QString::number(inside.x()), QString::number(inside.y())}) ||
-            !xdotool({QStringLiteral("click"), QStringLiteral("3")}))
+        // Where the label is, the fixture tells when a menu shows.
+        if (m_widget.isEmpty() && !openFileMenu())
             return false;
-        const QDeadlineTimer deadline(10000);
-        while (!m_shown.contains(QStringLiteral("Context")) && !deadline.hasExpired())
-            QTest::qWait(20);
-        return m_shown.contains(QStringLiteral("Context"));
+        const QPoint inside = m_widget.center();
+        return openMenu(QStringLiteral("Context"), [inside] {
+            return xdotool({QStringLiteral("mousemove"), QString::number(inside.x()),
+                            QString::number(inside.y())}) &&
+                   xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        });
+    }
+
+    /// Opens a menu and waits until the fixture tells that it shows. On a busy desktop a key or a
+    /// click now and then opens a menu that closes again at once: then it is opened once more.
+    bool openMenu(const QString &title, const std::function<bool()> &open)
+    {
+        for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
+            m_shown.clear();
+            if (!xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Escape")}) ||
+                !open())
+                return false;
+            if (QTest::qWaitFor([&] { return m_shown.contains(title); }, kOpenTimeoutMs))
+                return true;
+            qWarning("attempt %d: %s did not show; opening it again", attempt, qPrintable(title));
+        }
+        return false;
     }
 
     bool press(const QRect &rect)
