@@ -18,16 +18,20 @@ void SmartShortcutObserver::start()
 {
     if (m_monitor || !m_accessibility.isProcessTrusted())
         return;
+    m_menuWatch = m_accessibility.watchMenus();
     QPointer<SmartShortcutObserver> self(this);
     m_monitor = m_events.addLeftMouseDownMonitor([self](QPoint position) {
         if (self)
             self->handleLeftMouseDown(position);
     });
+    if (!m_monitor)
+        m_menuWatch.reset();
 }
 
 void SmartShortcutObserver::stop()
 {
     m_monitor.reset();
+    m_menuWatch.reset();
 }
 
 MenuClickObserverFactory SmartShortcutObserver::factory(Accessibility &accessibility,

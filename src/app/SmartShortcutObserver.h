@@ -40,6 +40,8 @@ private:
     static std::optional<QString> menuItemTitle(Accessibility &accessibility, QPointF point);
 
     std::unique_ptr<GlobalEventMonitor::Token> m_monitor;
+    /// Held with the monitor: without it the layer can't find the items of popup menus.
+    std::unique_ptr<Accessibility::MenuWatch> m_menuWatch;
     const std::function<void(const QString &)> m_onMenuAction;
     Accessibility &m_accessibility;
     GlobalEventMonitor &m_events;

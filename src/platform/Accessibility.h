@@ -95,6 +95,19 @@ public:
     /// The element at a point given in global screen coordinates: origin at the top-left corner
     /// of the primary screen, y growing downwards. Our own windows are never looked into.
     virtual Error copyElementAtPosition(const ElementRef &element, float x, float y, ElementRef *result) = 0;
+
+    /// Held while the layer follows the menus that other applications open.
+    class MenuWatch
+    {
+    public:
+        virtual ~MenuWatch() = default;
+    };
+    /// Follows, for as long as the watch is held, the menus that other applications open from now
+    /// on, so that copyElementAtPosition() finds the items of popup and context menus too, which
+    /// the desktop shows outside every window's tree. Each application then reports what it
+    /// shows, so hold it only while hit tests are wanted. Main thread; release the watch before
+    /// this object goes.
+    virtual std::unique_ptr<MenuWatch> watchMenus() = 0;
     /// Reads one attribute. `value` is set to none first and stays none when there is none.
     virtual Error copyAttributeValue(const ElementRef &element, const QString &attribute, Value *value) = 0;
 

@@ -26,13 +26,24 @@ namespace {
 constexpr ModifierFlags kControl = ModifierFlag::control;
 constexpr ModifierFlags kControlOption = ModifierFlag::control | ModifierFlag::option;
 
+// How long a test waits for what must come, and how long it watches that nothing comes: far beyond
+// the 350 ms of a hold, so that a busy machine cannot make either look right.
+constexpr int kTimeoutMs = 10000;
+constexpr int kQuietMs = 1500;
+// A step meant to come before a hold completes that went out later than this no longer tests
+// what its row says; the row runs again.
+constexpr int kLatenessMs = 100;
+constexpr int kAttempts = 5;
+
 struct Step
 {
+    /// When the step is sent, counted from the first; kAfterShown: once the panel has shown.
     int atMs;
     ModifierFlags flags;
     /// The keys change without an event reaching the monitor.
     bool silent = false;
 };
+constexpr int kAfterShown = -1;
 using Steps = QList<Step>;
 
 OverlayPresenter *s_presenter = nullptr;
@@ -124,7 +135,7 @@ private slots:
         HoldToShowObserver observer(m_events, [] { return true; });
         observer.start();
         m_events.sendFlagsChanged(kControlOption);
-        QTest::qWait(500);
+        QTest::qWait(kQuietMs);
         QVERIFY(!overlayPanel());
         m_events.sendFlagsChanged({});
     }
@@ -144,14 +155,14 @@ private slots:
             << Steps{{0, kControlOption}, {150, none}} << false << 0 << -1;
         QTest::newRow("held 350 ms") << Steps{{0, kControlOption}} << true << 1 << 0;
         QTest::newRow("Option released after showing")
-            << Steps{{0, kControlOption}, {600, kControl}} << false << 1 << 0;
+            << Steps{{0, kControlOption}, {kAfterShown, kControl}} << false << 1 << 0;
         QTest::newRow("Control released after showing")
-            << Steps{{0, kControlOption}, {600, option}} << false << 1 << 0;
+            << Steps{{0, kControlOption}, {kAfterShown, option}} << false << 1 << 0;
         QTest::newRow("Control, then Option")
             << Steps{{0, kControl}, {100, kControlOption}} << true << 1 << 1;
         QTest::newRow("Option, then Control") << Steps{{0, option}, {60, kControlOption}} << true << 1 << 1;
         QTest::newRow("Shift added while shown")
-            << Steps{{0, kControlOption}, {600, kControlOption | shift}} << false << 1 << 0;
+            << Steps{{0, kControlOption}, {kAfterShown, kControlOption | shift}} << false << 1 << 0;
         QTest::newRow("with Shift") << Steps{{0, kControlOption | shift}} << false << 0 << -1;
         QTest::newRow("with Caps Lock on")
             << Steps{{0, kControlOption | ModifierFlag::capsLock}} << false << 0 << -1;
@@ -173,30 +184,53 @@ private slots:
         QFETCH(int, shows);
         QFETCH(int, answeredStep);
 
-        HoldToShowObserver observer(m_events, [] { return true; });
-        observer.start();
-        QElapsedTimer elapsed;
-        elapsed.start();
-        QList<qint64> sentAtNs;
-        for (const Step &step : steps) {
-            const qint64 wait = step.atMs - elapsed.elapsed();
-            if (wait > 0)
-                QTest::qWait(int(wait));
-            sentAtNs.append(m_recorder.clock.nsecsElapsed());
-            if (step.silent)
-                m_events.setCurrentFlags(step.flags);
-            else
-                m_events.sendFlagsChanged(step.flags);
-        }
-        QTest::qWait(700);
+        for (int attempt = 1;; ++attempt) {
+            hidePanel();
+            m_recorder.shownAtNs.clear();
+            HoldToShowObserver observer(m_events, [] { return true; });
+            observer.start();
+            QElapsedTimer elapsed;
+            elapsed.start();
+            QList<qint64> sentAtNs;
+            bool onTime = true;
+            for (const Step &step : steps) {
+                if (step.atMs == kAfterShown) {
+                    QTRY_VERIFY_WITH_TIMEOUT(!m_recorder.shownAtNs.isEmpty(), kTimeoutMs);
+                } else {
+                    const qint64 wait = step.atMs - elapsed.elapsed();
+                    if (wait > 0)
+                        QTest::qWait(int(wait));
+                    onTime = onTime && elapsed.elapsed() <= step.atMs + kLatenessMs;
+                }
+                sentAtNs.append(m_recorder.clock.nsecsElapsed());
+                if (step.silent)
+                    m_events.setCurrentFlags(step.flags);
+                else
+                    m_events.sendFlagsChanged(step.flags);
+            }
+            if (!onTime) {
+                m_events.sendFlagsChanged({});
+                QVERIFY2(attempt < kAttempts, "the machine was too busy to send the steps on time");
+                qWarning("attempt %d: a step went out late; the row runs again", attempt);
+                continue;
+            }
 
-        QCOMPARE(panelVisible(), visible);
-        QCOMPARE(m_recorder.shownAtNs.size(), shows);
-        if (answeredStep >= 0) {
-            const qint64 waitedNs = m_recorder.shownAtNs.first() - sentAtNs.at(answeredStep);
-            QVERIFY2(waitedNs >= 350'000'000, qPrintable(QStringLiteral("shown after %1 ns").arg(waitedNs)));
+            if (shows == 0) {
+                QTest::qWait(kQuietMs);
+            } else {
+                QTRY_COMPARE_WITH_TIMEOUT(m_recorder.shownAtNs.size(), shows, kTimeoutMs);
+                QTRY_COMPARE_WITH_TIMEOUT(panelVisible(), visible, kTimeoutMs);
+            }
+            QCOMPARE(panelVisible(), visible);
+            QCOMPARE(m_recorder.shownAtNs.size(), shows);
+            if (answeredStep >= 0) {
+                const qint64 waitedNs = m_recorder.shownAtNs.first() - sentAtNs.at(answeredStep);
+                QVERIFY2(waitedNs >= 350'000'000,
+                         qPrintable(QStringLiteral("shown after %1 ns").arg(waitedNs)));
+            }
+            m_events.sendFlagsChanged({});
+            return;
         }
-        m_events.sendFlagsChanged({});
     }
 
     // A panel that a button opened ignores the modifier keys until a hold shows it again.
@@ -209,11 +243,12 @@ private slots:
 
         m_events.sendFlagsChanged(kControl);
         m_events.sendFlagsChanged(kControlOption);
-        QTest::qWait(100);
+        // The hold starts waiting, and is let go well within its 350 ms.
+        QCoreApplication::processEvents();
         m_events.sendFlagsChanged(ModifierFlag::option);
         m_events.sendFlagsChanged(ModifierFlag::shift);
         m_events.sendFlagsChanged({});
-        QTest::qWait(500);
+        QTest::qWait(kQuietMs);
         QVERIFY(panelVisible());
         QCOMPARE(m_recorder.shownAtNs.size(), 1);
     }
@@ -225,11 +260,13 @@ private slots:
         ContextOverlay::toggle();
         QVERIFY(panelVisible());
 
+        // The completed hold shows the panel once more.
+        const int shown = m_windowSupport.allDesktopsRequests;
         m_events.sendFlagsChanged(kControlOption);
-        QTest::qWait(600);
+        QTRY_COMPARE_WITH_TIMEOUT(m_windowSupport.allDesktopsRequests, shown + 1, kTimeoutMs);
         QVERIFY(panelVisible());
         m_events.sendFlagsChanged(kControl);
-        QTRY_VERIFY(!panelVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!panelVisible(), kTimeoutMs);
         m_events.sendFlagsChanged({});
     }
 
@@ -239,18 +276,18 @@ private slots:
         HoldToShowObserver observer(m_events, [] { return true; });
         observer.start();
         m_events.sendFlagsChanged(kControlOption);
-        QTRY_VERIFY(panelVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(panelVisible(), kTimeoutMs);
         ContextOverlay::toggle();
         QVERIFY(!panelVisible());
         m_events.sendFlagsChanged({});
-        QTest::qWait(50);
+        QTest::qWait(kQuietMs);
         QVERIFY(!panelVisible());
 
         m_events.sendFlagsChanged(kControlOption);
-        QTRY_VERIFY(panelVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(panelVisible(), kTimeoutMs);
         QCOMPARE(m_recorder.shownAtNs.size(), 2);
         m_events.sendFlagsChanged({});
-        QTRY_VERIFY(!panelVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!panelVisible(), kTimeoutMs);
     }
 
     void monitorNeedsTrustAtStart()
@@ -260,7 +297,7 @@ private slots:
         observer.start();
         QCOMPARE(m_events.flagsMonitorCount(), 0);
         m_events.sendFlagsChanged(kControlOption);
-        QTest::qWait(500);
+        QTest::qWait(kQuietMs);
         QVERIFY(!panelVisible());
         m_events.sendFlagsChanged({});
 
@@ -277,10 +314,11 @@ private slots:
         auto observer = std::make_unique<HoldToShowObserver>(m_events, [] { return true; });
         observer->start();
         m_events.sendFlagsChanged(kControlOption);
-        QTest::qWait(100);
+        // The hold starts waiting; the observer goes well within its 350 ms.
+        QCoreApplication::processEvents();
         observer.reset();
         QCOMPARE(m_events.flagsMonitorCount(), 0);
-        QTest::qWait(500);
+        QTest::qWait(kQuietMs);
         QVERIFY(!panelVisible());
         m_events.sendFlagsChanged({});
     }
@@ -292,7 +330,7 @@ private slots:
         observer->start();
         m_events.sendFlagsChanged(kControlOption);
         observer.reset();
-        QTest::qWait(500);
+        QTest::qWait(kQuietMs);
         QVERIFY(!panelVisible());
         m_events.sendFlagsChanged({});
     }

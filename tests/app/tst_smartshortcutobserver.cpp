@@ -50,6 +50,7 @@ private slots:
         observer.start();
         QVERIFY(!observer.isWatching());
         QCOMPARE(events.mouseMonitorCount(), 0);
+        QCOMPARE(accessibility.menuWatchCount(), 0);
         QCOMPARE(prompts.count(), 0);
 
         // Trust granted later counts only from the next start.
@@ -74,11 +75,15 @@ private slots:
         QCOMPARE(events.mouseMonitorCount(), 1);
         QCOMPARE(events.installCount(), 1);
         QCOMPARE(events.flagsMonitorCount(), 0);
+        // The menus that applications open are followed just as long as clicks are watched.
+        QCOMPARE(accessibility.menuWatchCount(), 1);
         observer.stop();
         QVERIFY(!observer.isWatching());
         QCOMPARE(events.mouseMonitorCount(), 0);
+        QCOMPARE(accessibility.menuWatchCount(), 0);
         observer.start();
         QCOMPARE(events.mouseMonitorCount(), 1);
+        QCOMPARE(accessibility.menuWatchCount(), 1);
     }
 
     void unavailableMonitorLeavesItStopped()
@@ -90,6 +95,7 @@ private slots:
         SmartShortcutObserver observer(accessibility, events, reports.callback());
         observer.start();
         QVERIFY(!observer.isWatching());
+        QCOMPARE(accessibility.menuWatchCount(), 0);
     }
 
     void clickReportsMenuItemTitles_data()

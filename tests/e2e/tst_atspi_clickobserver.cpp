@@ -11,7 +11,19 @@
 #include <QTest>
 #include <QWidget>
 
+#include <functional>
+
 using namespace AtspiTestSupport;
+
+namespace {
+
+// How long a test watches that no title comes: far beyond the few milliseconds a hit test takes,
+// also on a busy machine.
+constexpr int kQuietMs = 3000;
+constexpr int kOpenAttempts = 3;
+constexpr int kOpenTimeoutMs = 5000;
+
+}  // namespace
 
 class TestAtspiClickObserver : public QObject
 {
@@ -26,9 +38,9 @@ private slots:
         QVERIFY(m_services->hasDisplay());
         m_accessibility = std::make_unique<AtspiAccessibility>();
         QVERIFY(m_accessibility->isProcessTrusted());
-        m_fixture = startReadable(
-            *m_accessibility, QStringLiteral(ATSPI_FIXTURE_PATH),
-            {QStringLiteral("--name"), QStringLiteral("click_fixture"), QStringLiteral("--submenu")});
+        m_fixture = startReadable(*m_accessibility, QStringLiteral(ATSPI_FIXTURE_PATH),
+                                  {QStringLiteral("--name"), QStringLiteral("click_fixture"),
+                                   QStringLiteral("--submenu"), QStringLiteral("--edit")});
         QVERIFY(m_fixture);
         m_fixture->setReadChannel(QProcess::StandardOutput);
         connect(m_fixture.get(), &QProcess::readyReadStandardOutput, this,
@@ -85,6 +97,21 @@ private slots:
         release();
     }
 
+    void clickInAContextMenuReportsItsTitle()
+    {
+        QVERIFY(openContextMenu());
+        QCOMPARE(describeElementAt(m_items.value(QStringLiteral("Paste"))),
+                 QStringLiteral("AXMenuItem Paste"));
+        QVERIFY(press(m_items.value(QStringLiteral("Select All"))));
+        QTRY_COMPARE_WITH_TIMEOUT(m_titles, QStringList{"Select All"}, 10000);
+        release();
+
+        // Closed, it is no longer what lies there.
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+        QTRY_COMPARE_WITH_TIMEOUT(describeElementAt(m_items.value(QStringLiteral("Paste"))),
+                                  QStringLiteral("AXLabel Plain label"), 10000);
+    }
+
     void clickOnAMenuBarTitleReportsNothing()
     {
         QVERIFY(openFileMenu());  // learns where the titles are
@@ -139,7 +166,7 @@ private slots:
         QVERIFY(openFileMenu());
         QVERIFY(press(m_items.value(QStringLiteral("Item 0-1"))));
         release();
-        QTest::qWait(1500);
+        QTest::qWait(kQuietMs);
         QVERIFY(m_titles.isEmpty());
 
         // Started again, it reports again.
@@ -164,7 +191,7 @@ private slots:
         observer.reset();
         QTRY_COMPARE_WITH_TIMEOUT(m_titles, QStringList{"Item 0-3"}, 10000);
         release();
-        QTest::qWait(500);
+        QTest::qWait(kQuietMs);
         QVERIFY(late.isEmpty());
     }
 
@@ -187,14 +214,38 @@ private:
 
     bool openFileMenu()
     {
-        m_shown.clear();
-        if (!xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Escape")}) ||
-            !xdotool({QStringLiteral("key"), QStringLiteral("alt+f")}))
+        return openMenu(QStringLiteral("File"), [] {
+            return xdotool({QStringLiteral("key"), QStringLiteral("alt+f")});
+        });
+    }
+
+    bool openContextMenu()
+    {
+        // Where the label is, the fixture tells when a menu shows.
+        if (m_widget.isEmpty() && !openFileMenu())
             return false;
-        const QDeadlineTimer deadline(10000);
-        while (!m_shown.contains(QStringLiteral("File")) && !deadline.hasExpired())
-            QTest::qWait(20);
-        return m_shown.contains(QStringLiteral("File"));
+        const QPoint inside = m_widget.center();
+        return openMenu(QStringLiteral("Context"), [inside] {
+            return xdotool({QStringLiteral("mousemove"), QString::number(inside.x()),
+                            QString::number(inside.y())}) &&
+                   xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        });
+    }
+
+    /// Opens a menu and waits until the fixture tells that it shows. On a busy desktop a key or a
+    /// click now and then opens a menu that closes again at once: then it is opened once more.
+    bool openMenu(const QString &title, const std::function<bool()> &open)
+    {
+        for (int attempt = 1; attempt <= kOpenAttempts; ++attempt) {
+            m_shown.clear();
+            if (!xdotool({QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("Escape")}) ||
+                !open())
+                return false;
+            if (QTest::qWaitFor([&] { return m_shown.contains(title); }, kOpenTimeoutMs))
+                return true;
+            qWarning("attempt %d: %s did not show; opening it again", attempt, qPrintable(title));
+        }
+        return false;
     }
 
     bool press(const QRect &rect)
@@ -232,7 +283,7 @@ private:
     /// Nothing arrived for the clicks before; a click on a menu item afterwards is reported alone.
     void expectNothingThenControl()
     {
-        QTest::qWait(1500);
+        QTest::qWait(kQuietMs);
         QCOMPARE(m_titles, QStringList());
         QVERIFY(openFileMenu());
         QVERIFY(press(m_items.value(QStringLiteral("Item 0-4"))));

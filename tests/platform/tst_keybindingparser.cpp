@@ -66,12 +66,36 @@ private slots:
         key("gtk alt", "x;<Alt>f:x;<Alt>x", "Exit", "x", alt | noCommand);
         key("gtk label", "n;<Alt>f:n;Strg+N", "Neu", "N", ctrl | noCommand);
         key("gtk label shift first", ";;Shift+Ctrl+S", "Save As", "S", ctrl | shift | noCommand);
+        key("gtk keypad name", ";;<Primary>KP_Add", "Zoom In", "+", ctrl | noCommand);
+        key("gtk keypad digit", ";;<Alt>KP_1", "Tab 1", "1", alt | noCommand);
+        key("gtk equal name", ";;<Primary>equal", "Reset Zoom", "=", ctrl | noCommand);
+        key("gtk letter beyond ascii", ";;<Primary>udiaeresis", "Übersicht", "ü", ctrl | noCommand);
+        key("gtk capital beyond ascii", ";;<Primary><Shift>Udiaeresis", "Übersicht", "Ü",
+            ctrl | shift | noCommand);
+        key("gtk czech letter", ";;<Primary>ecaron", "Úpravy", "ě", ctrl | noCommand);
+        key("gtk cyrillic letter", ";;<Primary>Cyrillic_ef", "Файл", "ф", ctrl | noCommand);
+        key("gtk unicode key name", ";;<Primary>U20AC", "Currency", "€", ctrl | noCommand);
+        key("gtk name in other case", ";;<Primary>PLUS", "Zoom In", "+", ctrl | noCommand);
+        key("gtk single non-latin character", ";;<Primary>ж", "Жирный", "ж", ctrl | noCommand);
+        key("gtk character beyond the basic plane", ";;<Primary>𝄞", "Music", "𝄞", ctrl | noCommand);
+        none("gtk space name", ";;<Primary>space", "Complete");
+        none("gtk keypad space", ";;<Primary>KP_Space", "Complete");
+        none("gtk tab name", ";;<Primary>Tab", "Next Tab");
+        none("gtk return name", ";;<Primary>Return", "Send");
+        none("gtk backspace name", ";;<Alt>BackSpace", "Undo");
+        none("gtk escape name", ";;<Primary>Escape", "Cancel");
+        none("gtk keypad enter", ";;<Primary>KP_Enter", "Send");
+        none("gtk unknown key name", ";;<Primary>NoSuchKey", "Nothing");
+        none("gtk control character", ";;<Primary>\t", "Tabulator");
         none("gtk top-level menu", "<Alt>f;<Alt>f;", "File");
         none("gtk mnemonic only", "t;<Alt>f:t;", "Statistics...");
         none("gtk function key", ";;F11", "Full Screen");
         none("gtk named key", "d;<Alt>e:d;<Primary>Delete", "Delete");
         none("gtk unknown modifier", ";;<Hyper>k", "Kill");
         none("gtk unclosed modifier", ";;<Primary", "Broken");
+        QTest::newRow("gtk name with a zero character")
+            << QStringLiteral(";;<Primary>plus") + QChar(0) + QStringLiteral("x") << QStringLiteral("Broken")
+            << false << QString() << 0;
     }
 
     void parse()

@@ -29,6 +29,16 @@ QDBusMessage busCall(const char *interface, const char *method)
 
 }  // namespace
 
+class AtspiAccessibility::Watch final : public Accessibility::MenuWatch
+{
+public:
+    explicit Watch(AtspiAccessibility &owner) : m_owner(owner) {}
+    ~Watch() override { m_owner.releaseMenuWatch(); }
+
+private:
+    AtspiAccessibility &m_owner;
+};
+
 AtspiAccessibility::AtspiAccessibility(QObject *parent)
     : Accessibility(parent), m_ownPid(qint32(QCoreApplication::applicationPid()))
 {
@@ -100,6 +110,27 @@ Accessibility::Error AtspiAccessibility::copyElementAtPosition(const ElementRef 
     if (error == Error::success)
         *result = *found;
     return error;
+}
+
+std::unique_ptr<Accessibility::MenuWatch> AtspiAccessibility::watchMenus()
+{
+    if (m_menuWatches++ == 0) {
+        m_worker->post([this] {
+            if (m_reader)
+                m_reader->followMenus(true);
+        });
+    }
+    return std::make_unique<Watch>(*this);
+}
+
+void AtspiAccessibility::releaseMenuWatch()
+{
+    if (--m_menuWatches > 0)
+        return;
+    m_worker->post([this] {
+        if (m_reader)
+            m_reader->followMenus(false);
+    });
 }
 
 Accessibility::Error AtspiAccessibility::copyAttributeValue(const ElementRef &element,

@@ -31,15 +31,21 @@ public:
     ElementRef createApplication(qint32 pid) override;
     ElementRef createSystemWide() override;
     Error copyElementAtPosition(const ElementRef &element, float x, float y, ElementRef *result) override;
+    std::unique_ptr<MenuWatch> watchMenus() override;
     Error copyAttributeValue(const ElementRef &element, const QString &attribute, Value *value) override;
     void runJob(std::function<void()> job) override;
 
 private:
+    class Watch;
+    void releaseMenuWatch();
+
     /// Runs `read` on the accessibility thread and gives its result, or cannotComplete when the
     /// thread didn't get to it in time.
     Error onReadingThread(std::function<Error(AtspiReader &)> read);
 
     const qint32 m_ownPid;
+    /// Menu watches held; main thread.
+    int m_menuWatches = 0;
     /// Device pixels per logical pixel of the primary screen.
     double m_scale = 1.0;
     std::unique_ptr<AtspiReader> m_reader;  // made, used and destroyed on the reading thread

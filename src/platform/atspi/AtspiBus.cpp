@@ -12,6 +12,12 @@ constexpr const char *kActionInterface = "org.a11y.atspi.Action";
 constexpr const char *kComponentInterface = "org.a11y.atspi.Component";
 constexpr const char *kPropertiesInterface = "org.freedesktop.DBus.Properties";
 constexpr const char *kRegistryBus = "org.a11y.atspi.Registry";
+constexpr const char *kRegistryPath = "/org/a11y/atspi/registry";
+constexpr const char *kRegistryInterface = "org.a11y.atspi.Registry";
+constexpr const char *kObjectEventInterface = "org.a11y.atspi.Event.Object";
+constexpr const char *kShowingEvent = "object:state-changed:showing";
+constexpr const char *kShowingRule =
+    "type='signal',interface='org.a11y.atspi.Event.Object',member='StateChanged',arg0='showing'";
 constexpr const char *kNullPath = "/org/a11y/atspi/null";
 constexpr dbus_uint32_t kScreenCoordinates = 0;
 // Long enough for an application that is merely busy to be asked again soon after.
@@ -49,6 +55,18 @@ std::optional<AtspiObjectRef> objectFrom(DBusMessageIter *structIter)
     return AtspiObjectRef{QByteArray(bus), QByteArray(path)};
 }
 
+/// Registers or deregisters our wish for the reports of showing objects; no reply is awaited.
+void askRegistry(DBusConnection *connection, const char *method)
+{
+    if (DBusMessage *call = methodCall(kRegistryBus, kRegistryPath, kRegistryInterface, method)) {
+        dbus_message_append_args(call, DBUS_TYPE_STRING, &kShowingEvent, DBUS_TYPE_INVALID);
+        dbus_message_set_no_reply(call, TRUE);
+        dbus_connection_send(connection, call, nullptr);
+        dbus_message_unref(call);
+    }
+    dbus_connection_flush(connection);
+}
+
 /// Enters the variant of a Properties.Get reply when it holds the given type.
 bool enterVariant(DBusMessage *message, int type, DBusMessageIter *value)
 {
@@ -70,8 +88,42 @@ bool AtspiObjectRef::isNull() const
 AtspiBus::AtspiBus(std::chrono::milliseconds callTimeout) : m_callTimeout(callTimeout)
 {}
 
-// The connection belongs to libatspi, which keeps it for the process's lifetime.
-AtspiBus::~AtspiBus() = default;
+struct AtspiBus::Filter
+{
+    static DBusHandlerResult handle(DBusConnection *, DBusMessage *message, void *data)
+    {
+        auto *bus = static_cast<AtspiBus *>(data);
+        if (!bus->m_showingChanged || !dbus_message_is_signal(message, kObjectEventInterface, "StateChanged"))
+            return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+        const char *kind = nullptr;
+        dbus_int32_t showing = 0;
+        DBusMessageIter iter;
+        if (!dbus_message_iter_init(message, &iter) ||
+            dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_STRING)
+            return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+        dbus_message_iter_get_basic(&iter, &kind);
+        if (std::strcmp(kind, "showing") != 0 || !dbus_message_iter_next(&iter) ||
+            dbus_message_iter_get_arg_type(&iter) != DBUS_TYPE_INT32)
+            return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+        dbus_message_iter_get_basic(&iter, &showing);
+        const char *sender = dbus_message_get_sender(message);
+        const char *path = dbus_message_get_path(message);
+        if (!sender || !path)
+            return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+        const AtspiObjectRef object{QByteArray(sender), QByteArray(path)};
+        if (!object.isNull() && !bus->m_refused.contains(object.bus))
+            bus->m_showingChanged(object, showing != 0);
+        // Others on libatspi's connection may want it too.
+        return DBUS_HANDLER_RESULT_NOT_YET_HANDLED;
+    }
+};
+
+// The connection belongs to libatspi, which keeps it for the process's lifetime: only what was
+// added to it goes.
+AtspiBus::~AtspiBus()
+{
+    stopReports();
+}
 
 bool AtspiBus::connect()
 {
@@ -82,7 +134,44 @@ bool AtspiBus::connect()
         return false;
     // A lost bus must fail the reads, not end the process.
     dbus_connection_set_exit_on_disconnect(m_connection, FALSE);
+    if (m_showingChanged && m_reporting != m_connection) {
+        stopReports();
+        startReports();
+    }
     return dbus_connection_get_is_connected(m_connection);
+}
+
+void AtspiBus::followShowing(ShowingChanged changed)
+{
+    m_showingChanged = std::move(changed);
+    if (!m_showingChanged)
+        stopReports();
+    else if (connect() && m_reporting != m_connection)
+        startReports();
+}
+
+void AtspiBus::startReports()
+{
+    if (!m_connection)
+        return;
+    if (!dbus_connection_add_filter(m_connection, &Filter::handle, this, nullptr))
+        return;
+    m_reporting = m_connection;
+    // Without an error to fill, neither call waits for the bus.
+    dbus_bus_add_match(m_connection, kShowingRule, nullptr);
+    askRegistry(m_connection, "RegisterEvent");
+}
+
+void AtspiBus::stopReports()
+{
+    DBusConnection *connection = std::exchange(m_reporting, nullptr);
+    if (!connection)
+        return;
+    dbus_connection_remove_filter(connection, &Filter::handle, this);
+    if (!dbus_connection_get_is_connected(connection))
+        return;
+    dbus_bus_remove_match(connection, kShowingRule, nullptr);
+    askRegistry(connection, "DeregisterEvent");
 }
 
 QString AtspiBus::roleName(quint32 role)
@@ -111,7 +200,7 @@ void AtspiBus::markHung(const QByteArray &busName)
 
 void AtspiBus::drain()
 {
-    // Nothing here listens to signals; late replies and stray messages are let go.
+    // Late replies and stray messages are let go; reports of showing objects reach the filter.
     if (!m_connection)
         return;
     while (dbus_connection_dispatch(m_connection) == DBUS_DISPATCH_DATA_REMAINS) {

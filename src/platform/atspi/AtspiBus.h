@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -44,8 +45,16 @@ public:
 
     /// Connects on first use. False when the accessibility bus can't be reached.
     bool connect();
-    /// Calls to these bus names (our own process's) are never sent.
+    /// Calls to these bus names (our own process's) are never sent, and their reports are let go.
     void setRefusedDestinations(const QList<QByteArray> &busNames) { m_refused = busNames; }
+
+    using ShowingChanged = std::function<void(const AtspiObjectRef &object, bool showing)>;
+    /// Asks every application to report when one of its objects shows or hides, and calls
+    /// `changed` for each report, on this thread, whenever the bus handles what arrived (after the
+    /// replies of a batch, and between the jobs of the accessibility thread). An empty function
+    /// stops the reports. Applications learn of the request a moment later; what they showed
+    /// before is never reported.
+    void followShowing(ShowingChanged changed);
 
     /// The protocol's name of a role ("menu item"); empty for an unknown role.
     static QString roleName(quint32 role);
@@ -116,6 +125,9 @@ public:
     };
 
 private:
+    struct Filter;
+    void startReports();
+    void stopReports();
     bool isHung(const QByteArray &busName);
     void markHung(const QByteArray &busName);
     void drain();
@@ -124,4 +136,7 @@ private:
     DBusConnection *m_connection = nullptr;
     QHash<QByteArray, std::chrono::steady_clock::time_point> m_hungUntil;
     QList<QByteArray> m_refused;
+    ShowingChanged m_showingChanged;
+    /// The connection that the reports are asked for on, when they are.
+    DBusConnection *m_reporting = nullptr;
 };

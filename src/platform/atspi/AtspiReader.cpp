@@ -14,6 +14,10 @@ constexpr qsizetype kMaxChildren = 10000;
 constexpr int kMenuBarSearchDepth = 6;
 constexpr int kMenuBarSearchElements = 400;
 constexpr int kOpenMenuDepth = 12;
+// Reports kept per application, newest last: an application may show many objects at once (a
+// dialog), while the menu that a click picks from showed last or nearly so.
+constexpr qsizetype kMaxShownPerApplication = 64;
+constexpr qsizetype kMaxFollowedApplications = 256;
 constexpr int kHitTestDepth = 32;
 
 bool isMenuItemRole(quint32 role)
@@ -222,6 +226,13 @@ std::optional<AtspiObjectRef> AtspiReader::applicationRoot(qint32 pid)
             found = roots[i];
     }
     m_bus.setRefusedDestinations(own);
+    // Reports of applications that are gone, or of our own, are of no further use.
+    QSet<QByteArray> running;
+    for (const AtspiObjectRef &root : roots)
+        running.insert(root.bus);
+    m_shown.removeIf([&running, &own](const auto &entry) {
+        return !running.contains(entry.key()) || own.contains(entry.key());
+    });
     return found;
 }
 
@@ -349,16 +360,21 @@ std::optional<quint32> AtspiReader::parentRoleOf(const AtspiElement &element)
 
 AtspiReader::Elements AtspiReader::menuBars(const AtspiObjectRef &root, bool firstOnly)
 {
-    Elements bars;
     const std::optional<Elements> windows = children(root, ATSPI_ROLE_APPLICATION, withStates);
     if (!windows)
-        return bars;
+        return {};
+    return menuBarsIn(*windows, firstOnly);
+}
+
+AtspiReader::Elements AtspiReader::menuBarsIn(const Elements &windows, bool firstOnly)
+{
+    Elements bars;
     Elements ordered;
-    for (const AtspiElementPtr &window : *windows) {
+    for (const AtspiElementPtr &window : windows) {
         if (window->info && hasState(*window->info, ATSPI_STATE_ACTIVE))
             ordered.append(window);
     }
-    for (const AtspiElementPtr &window : *windows) {
+    for (const AtspiElementPtr &window : windows) {
         if (!ordered.contains(window))
             ordered.append(window);
     }
@@ -440,24 +456,128 @@ void AtspiReader::collectOpenMenus(const AtspiElementPtr &node, Elements &menus,
     }
 }
 
-AtspiElementPtr AtspiReader::menuItemAt(const AtspiObjectRef &root, QPoint point)
+AtspiReader::Elements AtspiReader::openMenus(const AtspiObjectRef &root)
 {
     Elements menus;
     QSet<QByteArray> visited;
-    for (const AtspiElementPtr &bar : menuBars(root, false))
-        collectOpenMenus(bar, menus, visited, 0);
+    const auto add = [&](const AtspiElementPtr &menu) {
+        if (visited.contains(menu->identity()))
+            return;
+        visited.insert(menu->identity());
+        menus.append(menu);
+        collectOpenMenus(menu, menus, visited, 0);
+    };
+    if (const std::optional<Elements> windows = children(root, ATSPI_ROLE_APPLICATION, withStates)) {
+        for (const AtspiElementPtr &bar : menuBarsIn(*windows, false))
+            collectOpenMenus(bar, menus, visited, 0);
+        // GTK puts a popup menu in a window of its own at the top level.
+        for (const AtspiElementPtr &window : *windows) {
+            if (!window->info || !hasState(*window->info, ATSPI_STATE_SHOWING))
+                continue;
+            if (isMenuRole(window->info->role))
+                add(window);
+            else if (window->info->role == ATSPI_ROLE_WINDOW)
+                collectOpenMenus(window, menus, visited, 0);
+        }
+    }
+    // Qt's popup and context menus are in no tree; only their reports lead to them.
+    for (const AtspiElementPtr &menu : followedMenus(root.bus))
+        add(menu);
+    return menus;
+}
+
+AtspiReader::Elements AtspiReader::followedMenus(const QByteArray &bus)
+{
+    // A copy: reports that arrive while the batch waits change the list.
+    const QList<Shown> shown = m_shown.value(bus);
+    if (shown.isEmpty())
+        return {};
+    AtspiBus::Batch batch(m_bus);
+    QList<std::pair<int, int>> asked;
+    for (const Shown &entry : shown) {
+        const AtspiObjectRef object{bus, entry.path};
+        asked.append({entry.role ? -1 : batch.role(object), batch.state(object)});
+    }
+    batch.wait();
+
+    Elements menus;
+    QHash<QByteArray, std::optional<quint32>> roles;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        std::optional<quint32> role = shown[i].role;
+        if (!role)
+            role = batch.reply(asked[i].first).uint32();
+        // Gone, or no menu: forgotten. Roles never change, so each is read once.
+        roles.insert(shown[i].path, role && isMenuRole(*role) ? role : std::nullopt);
+        const std::optional<quint64> states = batch.reply(asked[i].second).states();
+        if (role && isMenuRole(*role) && states && (*states & (quint64(1) << ATSPI_STATE_SHOWING)))
+            menus.append(AtspiElement::node({bus, shown[i].path}));
+    }
+    const auto found = m_shown.find(bus);
+    if (found != m_shown.end()) {
+        found->removeIf([&roles](const Shown &entry) {
+            const auto role = roles.constFind(entry.path);
+            return role != roles.cend() && !*role;
+        });
+        for (Shown &entry : *found) {
+            if (!entry.role)
+                entry.role = roles.value(entry.path);
+        }
+        if (found->isEmpty())
+            m_shown.erase(found);
+    }
+    return menus;
+}
+
+void AtspiReader::followMenus(bool on)
+{
+    m_shown.clear();
+    if (!on) {
+        m_bus.followShowing({});
+        return;
+    }
+    m_bus.followShowing(
+        [this](const AtspiObjectRef &object, bool showing) { showingChanged(object, showing); });
+}
+
+void AtspiReader::showingChanged(const AtspiObjectRef &object, bool showing)
+{
+    auto found = m_shown.find(object.bus);
+    if (found == m_shown.end()) {
+        if (!showing || m_shown.size() >= kMaxFollowedApplications)
+            return;
+        found = m_shown.insert(object.bus, {});
+    }
+    found->removeIf([&object](const Shown &entry) { return entry.path == object.path; });
+    if (showing) {
+        if (found->size() >= kMaxShownPerApplication)
+            found->removeFirst();
+        found->append(Shown{object.path, std::nullopt});
+    } else if (found->isEmpty()) {
+        m_shown.erase(found);
+    }
+}
+
+AtspiElementPtr AtspiReader::menuItemAt(const AtspiObjectRef &root, QPoint point)
+{
+    const Elements menus = openMenus(root);
     if (menus.isEmpty())
         return nullptr;
 
     AtspiBus::Batch ask(m_bus);
-    QList<int> answers;
+    QList<std::pair<int, int>> answers;
     for (const AtspiElementPtr &menu : menus)
-        answers.append(ask.accessibleAtPoint(menu->object(), point));
+        answers.append({ask.accessibleAtPoint(menu->object(), point), ask.extents(menu->object())});
     ask.wait();
     Elements hits;
     QSet<QByteArray> seen;
+    // Where no item answers (a menu's border), the menu itself is what lies there, not the widget
+    // beneath it.
+    AtspiElementPtr under;
     for (qsizetype i = 0; i < menus.size(); ++i) {
-        const std::optional<AtspiObjectRef> object = ask.reply(answers[i]).object();
+        const std::optional<QRect> extents = ask.reply(answers[i].second).rect();
+        if (extents && extents->contains(point))
+            under = menus[i];  // the later, the deeper the submenu
+        const std::optional<AtspiObjectRef> object = ask.reply(answers[i].first).object();
         if (!object || object->isNull() || *object == menus[i]->object() || seen.contains(object->identity()))
             continue;
         seen.insert(object->identity());
@@ -477,7 +597,7 @@ AtspiElementPtr AtspiReader::menuItemAt(const AtspiObjectRef &root, QPoint point
         if (states && (*states & (quint64(1) << ATSPI_STATE_SHOWING)) && extents && extents->contains(point))
             best = hits[i];  // the later, the deeper the submenu
     }
-    return best;
+    return best ? best : under;
 }
 
 AtspiElementPtr AtspiReader::widgetAt(const AtspiObjectRef &root, QPoint point)

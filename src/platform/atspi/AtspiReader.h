@@ -5,6 +5,7 @@
 #include "platform/atspi/AtspiElement.h"
 #include "platform/atspi/AtspiWindowLocator.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <chrono>
@@ -21,6 +22,9 @@ public:
     /// The point is in X screen pixels.
     Accessibility::Error elementAt(const AtspiElement &element, QPoint point,
                                    Accessibility::ElementRef *result);
+    /// Starts or stops following the menus that applications show. Popup and context menus are
+    /// windows of their own that an application's tree need not lead to; their reports do.
+    void followMenus(bool on);
 
 private:
     using Elements = QList<AtspiElementPtr>;
@@ -38,15 +42,31 @@ private:
 
     /// The first menu bar under each window of the application, the active window's first.
     Elements menuBars(const AtspiObjectRef &root, bool firstOnly);
+    Elements menuBarsIn(const Elements &windows, bool firstOnly);
     std::optional<AtspiObjectRef> menuBarIn(const AtspiObjectRef &window);
     void collectOpenMenus(const AtspiElementPtr &node, Elements &menus, QSet<QByteArray> &visited, int depth);
+    /// Every showing menu of the application: those of its menu bars, its popups at the top level
+    /// and those that it reported showing, parents before their submenus.
+    Elements openMenus(const AtspiObjectRef &root);
+    /// The followed objects of the application that are showing menus now.
+    Elements followedMenus(const QByteArray &bus);
+    void showingChanged(const AtspiObjectRef &object, bool showing);
     AtspiElementPtr menuItemAt(const AtspiObjectRef &root, QPoint point);
     AtspiElementPtr widgetAt(const AtspiObjectRef &root, QPoint point);
 
     QString role(const AtspiElement &element);
     std::optional<std::pair<QString, qint64>> commandKey(const AtspiElement &element);
 
+    /// An object an application reported showing; its role, once read.
+    struct Shown
+    {
+        QByteArray path;
+        std::optional<quint32> role;
+    };
+
     AtspiBus m_bus;
     AtspiWindowLocator m_windows;
     qint32 m_ownPid;
+    /// By bus name, oldest first; only while following menus.
+    QHash<QByteArray, QList<Shown>> m_shown;
 };

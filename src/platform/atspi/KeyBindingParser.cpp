@@ -2,29 +2,11 @@
 
 #include <QList>
 
+#include <xkbcommon/xkbcommon.h>
+
 namespace {
 
 constexpr int kSuper = 1 << 16;  // internal only: removed again when the number is built
-
-struct NamedCharacter
-{
-    const char *name;
-    char16_t character;
-};
-
-// GTK writes printable keys by their key names.
-constexpr NamedCharacter kKeyNames[] = {
-    {"exclam", u'!'},      {"quotedbl", u'"'},     {"numbersign", u'#'},  {"dollar", u'$'},
-    {"percent", u'%'},     {"ampersand", u'&'},    {"apostrophe", u'\''}, {"quoteright", u'\''},
-    {"parenleft", u'('},   {"parenright", u')'},   {"asterisk", u'*'},    {"plus", u'+'},
-    {"comma", u','},       {"minus", u'-'},        {"period", u'.'},      {"slash", u'/'},
-    {"colon", u':'},       {"semicolon", u';'},    {"less", u'<'},        {"equal", u'='},
-    {"greater", u'>'},     {"question", u'?'},     {"at", u'@'},          {"bracketleft", u'['},
-    {"backslash", u'\\'},  {"bracketright", u']'}, {"asciicircum", u'^'}, {"underscore", u'_'},
-    {"grave", u'`'},       {"quoteleft", u'`'},    {"braceleft", u'{'},   {"bar", u'|'},
-    {"braceright", u'}'},  {"asciitilde", u'~'},   {"KP_Add", u'+'},      {"KP_Subtract", u'-'},
-    {"KP_Multiply", u'*'}, {"KP_Divide", u'/'},    {"KP_Decimal", u'.'},
-};
 
 struct NamedModifier
 {
@@ -58,10 +40,12 @@ bool isSingleCharacter(QStringView key)
     return key.size() == 2 && key[0].isHighSurrogate() && key[1].isLowSurrogate();
 }
 
-bool isUsableCharacter(QStringView key)
+// Control characters, white space and no character at all give no command character.
+std::optional<QString> usableCharacter(char32_t code)
 {
-    const char32_t code = key.size() == 2 ? QChar::surrogateToUcs4(key[0], key[1]) : key[0].unicode();
-    return QChar::isPrint(code) && !QChar::isSpace(code);
+    if (code == 0 || !QChar::isPrint(code) || QChar::isSpace(code))
+        return std::nullopt;
+    return QString::fromUcs4(&code, 1);
 }
 
 int finishedModifiers(int modifiers)
@@ -169,14 +153,18 @@ std::optional<int> KeyBindingParser::modifierFromName(QStringView name)
 
 std::optional<QString> KeyBindingParser::characterFromKeyName(QStringView name)
 {
-    if (isSingleCharacter(name)) {
-        if (!isUsableCharacter(name))
-            return std::nullopt;
-        return name.toString();
-    }
-    for (const NamedCharacter &entry : kKeyNames) {
-        if (name == QLatin1String(entry.name))
-            return QString(QChar(entry.character));
-    }
-    return std::nullopt;
+    if (isSingleCharacter(name))
+        return usableCharacter(name.size() == 2 ? QChar::surrogateToUcs4(name[0], name[1])
+                                                : name[0].unicode());
+    // GTK writes keys by their names ("plus", "KP_Add", "udiaeresis"): read them as the keyboard
+    // would type them.
+    if (name.contains(QChar(0)))
+        return std::nullopt;
+    const QByteArray keyName = name.toUtf8();
+    xkb_keysym_t symbol = xkb_keysym_from_name(keyName.constData(), XKB_KEYSYM_NO_FLAGS);
+    if (symbol == XKB_KEY_NoSymbol)
+        symbol = xkb_keysym_from_name(keyName.constData(), XKB_KEYSYM_CASE_INSENSITIVE);
+    if (symbol == XKB_KEY_NoSymbol)
+        return std::nullopt;
+    return usableCharacter(xkb_keysym_to_utf32(symbol));
 }

@@ -29,9 +29,11 @@ public:
         friend bool operator==(const CommandKey &, const CommandKey &) = default;
     };
 
-    /// The command key of a menu item whose binding is `binding` and whose title is `title`.
-    /// None for an empty binding, a key that is not a single character (F11, Delete), two
-    /// chords, an unknown modifier, or Qt's mnemonic stand-in (Alt plus a character of the title).
+    /// The command key of a menu item whose binding is `binding` and whose title is `title`. A key
+    /// written by its name (`plus`, `KP_Add`, `udiaeresis`) is the character it types. None for an
+    /// empty binding, a key that types no character or a control character or white space (F11,
+    /// Delete, space), two chords, an unknown modifier, or Qt's mnemonic stand-in (Alt plus a
+    /// character of the title).
     static std::optional<CommandKey> parse(const QString &binding, const QString &title);
 
 private:

@@ -131,6 +131,25 @@ QList<QPointF> FakeAccessibility::positionsAsked() const
     return m_positionsAsked;
 }
 
+int FakeAccessibility::menuWatchCount() const
+{
+    return *m_menuWatches;
+}
+
+std::unique_ptr<Accessibility::MenuWatch> FakeAccessibility::watchMenus()
+{
+    class Watch final : public MenuWatch
+    {
+    public:
+        explicit Watch(std::shared_ptr<int> count) : m_count(std::move(count)) { ++*m_count; }
+        ~Watch() override { --*m_count; }
+
+    private:
+        std::shared_ptr<int> m_count;
+    };
+    return std::make_unique<Watch>(m_menuWatches);
+}
+
 void FakeAccessibility::waitForJobs()
 {
     m_jobs.waitForDone();

@@ -48,6 +48,8 @@ public:
     int createApplicationCount() const;
     int enableCount() const;
     QList<QPointF> positionsAsked() const;
+    /// Menu watches held now.
+    int menuWatchCount() const;
     /// Waits until every job given so far has run.
     void waitForJobs();
 
@@ -57,6 +59,7 @@ public:
     ElementRef createApplication(qint32 pid) override;
     ElementRef createSystemWide() override;
     Error copyElementAtPosition(const ElementRef &element, float x, float y, ElementRef *result) override;
+    std::unique_ptr<MenuWatch> watchMenus() override;
     Error copyAttributeValue(const ElementRef &element, const QString &attribute, Value *value) override;
     void runJob(std::function<void()> job) override;
 
@@ -81,6 +84,7 @@ private:
     int m_readCount = 0;
     int m_createApplicationCount = 0;
     int m_enableCount = 0;
+    std::shared_ptr<int> m_menuWatches = std::make_shared<int>(0);
     QList<QPointF> m_positionsAsked;
     QThreadPool m_jobs;
 };
