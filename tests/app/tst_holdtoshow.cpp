@@ -261,9 +261,9 @@ private slots:
         QVERIFY(panelVisible());
 
         // The completed hold shows the panel once more.
-        const int shown = m_windowSupport.allDesktopsRequests;
+        const int shown = m_windowSupport.prepareRequests;
         m_events.sendFlagsChanged(kControlOption);
-        QTRY_COMPARE_WITH_TIMEOUT(m_windowSupport.allDesktopsRequests, shown + 1, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_windowSupport.prepareRequests, shown + 1, kTimeoutMs);
         QVERIFY(panelVisible());
         m_events.sendFlagsChanged(kControl);
         QTRY_VERIFY_WITH_TIMEOUT(!panelVisible(), kTimeoutMs);
