@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
+#include <optional>
 
 namespace SafeFile {
 
@@ -58,17 +59,33 @@ ReadResult readBounded(const QString &path, qint64 limit)
     return data;
 }
 
-bool writeAtomically(const QString &path, const QByteArray &data)
+namespace {
+
+bool write(const QString &path, const QByteArray &data, std::optional<QFileDevice::Permissions> permissions)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     // Writes are buffered, and commit() renames even when the last flush wrote only part of the
     // data (a disk that fills up): flush first and look.
-    if (file.write(data) != data.size() || !file.flush())
+    const bool written = (!permissions || file.setPermissions(*permissions)) &&
+                         file.write(data) == data.size() && file.flush();
+    if (!written)
         file.cancelWriting();
     // False, and the temporary file gone, after a cancelled write or a failed rename.
     return file.commit();
+}
+
+}  // namespace
+
+bool writeAtomically(const QString &path, const QByteArray &data)
+{
+    return write(path, data, std::nullopt);
+}
+
+bool writeAtomically(const QString &path, const QByteArray &data, QFileDevice::Permissions permissions)
+{
+    return write(path, data, permissions);
 }
 
 }  // namespace SafeFile

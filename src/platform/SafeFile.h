@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 #include <variant>
@@ -28,5 +29,7 @@ ReadResult readBounded(const QString &path, qint64 limit);
 /// Writes `data` beside the file and renames it over the path only once all of it is on the disk;
 /// false, and the old file untouched, otherwise.
 bool writeAtomically(const QString &path, const QByteArray &data);
+/// The same, the new file with these permissions whatever the old one had.
+bool writeAtomically(const QString &path, const QByteArray &data, QFileDevice::Permissions permissions);
 
 }  // namespace SafeFile
