@@ -17,9 +17,14 @@ public:
 
     /// The stored value, or an invalid QVariant when the key is absent.
     virtual QVariant object(const QString &key) const = 0;
-    /// Stores the value; an invalid QVariant removes the key. Every later read sees it at once.
-    /// Returns false when the value could not be made durable (the previous file stays whole).
-    virtual bool setObject(const QString &key, const QVariant &value) = 0;
+    /// Stores the values under their keys, all or none; an invalid QVariant removes its key.
+    /// Every later read sees them at once. Returns false, and changes nothing, when they could
+    /// not be made durable or a value has an unsupported type: later reads still see the old
+    /// values, and a restart loads what it would have loaded before.
+    virtual bool setObjects(const QVariantMap &values) = 0;
+
+    /// setObjects() for one key.
+    bool setObject(const QString &key, const QVariant &value) { return setObjects({{key, value}}); }
 
     /// False when absent or not a Boolean.
     bool boolForKey(const QString &key) const;

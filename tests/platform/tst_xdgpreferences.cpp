@@ -1,22 +1,47 @@
 #include "FileTestSupport.h"
 #include "platform/xdg/XdgPreferences.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
-using FileTestSupport::writeAll;
+#include <atomic>
+#include <thread>
+
+Q_DECLARE_METATYPE(FileTestSupport::SpecialFile)
+
+using namespace FileTestSupport;
+using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray readAll(const QString &path)
+// The earlier values of the failure tests; `dataSize` bytes of data make the file that large.
+void storeEarlierValues(XdgPreferences &store, int dataSize)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QVERIFY(store.setBool(QStringLiteral("learningMode"), true));
+    QVERIFY(store.setObject(QStringLiteral("favorites"),
+                            QStringList{QStringLiteral("copy"), QStringLiteral("undo")}));
+    QVERIFY(store.setObject(QStringLiteral("customShortcuts"), QByteArray(dataSize, 'c')));
+}
+
+void expectEarlierValues(const Preferences &store, int dataSize)
+{
+    QVERIFY(store.boolForKey(QStringLiteral("learningMode")));
+    QCOMPARE(store.stringArrayForKey(QStringLiteral("favorites")),
+             (QStringList{QStringLiteral("copy"), QStringLiteral("undo")}));
+    QCOMPARE(store.dataForKey(QStringLiteral("customShortcuts")), QByteArray(dataSize, 'c'));
+    QVERIFY(!store.object(QStringLiteral("smartSuggestions")).isValid());
+}
+
+QStringList entriesOf(const QString &directory)
+{
+    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 }  // namespace
@@ -168,8 +193,8 @@ private slots:
         QFile::setPermissions(dir.path(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QVERIFY(!written);
-        // The value is still seen by later reads of this run.
-        QVERIFY(!store.boolForKey(QStringLiteral("learningMode")));
+        // Later reads of this run see what a restart would load.
+        QVERIFY(store.boolForKey(QStringLiteral("learningMode")));
         QCOMPARE(readAll(path), before);
     }
 
@@ -180,8 +205,180 @@ private slots:
         writeAll(dir.filePath(QStringLiteral("blocker")), "x");
         XdgPreferences store(dir.filePath(QStringLiteral("blocker/p.json")));
         QVERIFY(!store.setBool(QStringLiteral("learningMode"), true));
-        QVERIFY(store.boolForKey(QStringLiteral("learningMode")));
+        QVERIFY(!store.object(QStringLiteral("learningMode")).isValid());
         QCOMPARE(readAll(dir.filePath(QStringLiteral("blocker"))), QByteArray("x"));
+    }
+
+    // A set that can't reach the disk returns false and changes nothing: the file stays byte for
+    // byte, this run still reads the earlier values, and so does a restart. Small files reach
+    // the disk only when the write buffer is flushed; the large rows fail while writing.
+    void failedWriteKeepsEveryEarlierValue_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<int>("dataSize");
+        QTest::newRow("file size limit 0") << "limit" << qint64(0) << 100;
+        QTest::newRow("file size limit 64") << "limit" << qint64(64) << 100;
+        QTest::newRow("file size limit 150") << "limit" << qint64(150) << 100;
+        QTest::newRow("limit just under the buffer") << "limit" << qint64(16383) << 16000;
+        QTest::newRow("limit just over the buffer") << "limit" << qint64(16385) << 16000;
+        QTest::newRow("full 64 KiB tmpfs") << "tmpfs" << qint64(0) << 100;
+        QTest::newRow("full 64 KiB tmpfs, large file") << "tmpfs" << qint64(0) << 16000;
+    }
+
+    void failedWriteKeepsEveryEarlierValue()
+    {
+        QFETCH(QString, failure);
+        QFETCH(qint64, limit);
+        QFETCH(int, dataSize);
+        QTemporaryDir dir;
+        std::optional<SmallTmpfs> disk;
+        QString path = dir.filePath(QStringLiteral("kavrino/preferences.json"));
+        if (failure == u"tmpfs") {
+            disk.emplace(64 * 1024);
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->why()));
+            path = disk->filePath(QStringLiteral("kavrino/preferences.json"));
+        }
+        XdgPreferences store(path);
+        storeEarlierValues(store, dataSize);
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray before = readAll(path);
+        const QStringList entries = entriesOf(QFileInfo(path).absolutePath());
+
+        bool written = true;
+        if (failure == u"limit") {
+            FileSizeLimit fileSize{rlim_t(limit)};
+            QVERIFY(fileSize.isDone());
+            written = store.setObjects({{QStringLiteral("smartSuggestions"), false},
+                                        {QStringLiteral("learningMode"), false},
+                                        {QStringLiteral("favorites"), QVariant()}});
+        } else {
+            QVERIFY(disk->fill());
+            written = store.setObjects({{QStringLiteral("smartSuggestions"), false},
+                                        {QStringLiteral("learningMode"), false},
+                                        {QStringLiteral("favorites"), QVariant()}});
+        }
+        QVERIFY(!written);
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(entriesOf(QFileInfo(path).absolutePath()), entries);
+        expectEarlierValues(store, dataSize);
+        expectEarlierValues(XdgPreferences(path), dataSize);
+    }
+
+    // Whatever is at the path instead of a preferences file, the start neither blocks nor reads
+    // without end: the store comes up empty, and the first write keeps the thing aside, as it
+    // is, before writing a new file. Nothing else in the directory is touched.
+    void hostileFiles_data()
+    {
+        QTest::addColumn<SpecialFile>("kind");
+        QTest::newRow("FIFO") << SpecialFile::fifo;
+        QTest::newRow("symlink to a FIFO") << SpecialFile::symlinkToFifo;
+        QTest::newRow("symlink to /dev/zero") << SpecialFile::symlinkToDevZero;
+        QTest::newRow("directory") << SpecialFile::directory;
+    }
+
+    void hostileFiles()
+    {
+        QFETCH(SpecialFile, kind);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        QVERIFY(makeSpecialFile(path, kind));
+        writeAll(dir.filePath(QStringLiteral("other.json")), "mine");
+        struct stat before;
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
+
+        std::unique_ptr<XdgPreferences> store;
+        QVERIFY(finishesWithin(10s, [&] { store = std::make_unique<XdgPreferences>(path); }));
+        QVERIFY(!store->object(QStringLiteral("learningMode")).isValid());
+
+        QVERIFY(store->setBool(QStringLiteral("learningMode"), true));
+        struct stat kept;
+        QCOMPARE(::lstat(QFile::encodeName(store->unreadableCopyPath()).constData(), &kept), 0);
+        QCOMPARE(kept.st_ino, before.st_ino);
+        QCOMPARE(kept.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        QCOMPARE(readAll(dir.filePath(QStringLiteral("other.json"))), QByteArray("mine"));
+        QVERIFY(XdgPreferences(path).boolForKey(QStringLiteral("learningMode")));
+    }
+
+    void fileOverTheReadLimitIsKeptAside()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("{\"format\":1,\"values\":{\"learningMode\":{\"bool\":true}}}");
+            QVERIFY(file.resize(XdgPreferences::kMaxFileSize + 1));
+        }
+        XdgPreferences store(path);
+        QVERIFY(!store.object(QStringLiteral("learningMode")).isValid());
+        QVERIFY(store.setBool(QStringLiteral("smartSuggestions"), false));
+        QCOMPARE(QFileInfo(store.unreadableCopyPath()).size(), XdgPreferences::kMaxFileSize + 1);
+    }
+
+    // Another program replaces the file by renaming a new one over it, again and again: every
+    // start finds the user's values and none takes the file for missing.
+    void replacedWhileLoadingStillLoads()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        {
+            XdgPreferences store(path);
+            QVERIFY(store.setObject(QStringLiteral("favorites"), QStringList{QStringLiteral("copy")}));
+        }
+        const QByteArray content = readAll(path);
+        std::atomic<bool> stop = false;
+        std::thread replacer([&] {
+            const QByteArray next = QFile::encodeName(path + QStringLiteral(".next"));
+            const QByteArray target = QFile::encodeName(path);
+            while (!stop) {
+                QFile file(path + QStringLiteral(".next"));
+                if (file.open(QIODevice::WriteOnly)) {
+                    file.write(content);
+                    file.close();
+                    ::rename(next.constData(), target.constData());
+                }
+            }
+        });
+        int lost = 0;
+        for (int i = 0; i < 2000; ++i) {
+            XdgPreferences store(path);
+            lost += !store.stringArrayForKey(QStringLiteral("favorites"));
+        }
+        stop = true;
+        replacer.join();
+        QCOMPARE(lost, 0);
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("preferences.json.unreadable"))));
+    }
+
+    // The file is compact; a set that would make it larger than the store ever reads back is
+    // refused, and a set of several values stores all or none.
+    void writesStayReadable()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("preferences.json"));
+        XdgPreferences store(path);
+        QVERIFY(store.setObject(QStringLiteral("favorites"), QStringList{QStringLiteral("copy")}));
+        QVERIFY(!readAll(path).contains('\n'));
+        QVERIFY(!readAll(path).contains("  "));
+        const QByteArray before = readAll(path);
+
+        // Base64 makes data a third larger.
+        const QByteArray huge(XdgPreferences::kMaxWrittenSize / 4 * 3 + 1, 'h');
+        QVERIFY(!store.setObject(QStringLiteral("customShortcuts"), huge));
+        QVERIFY(!store.object(QStringLiteral("customShortcuts")).isValid());
+        QCOMPARE(readAll(path), before);
+
+        QVERIFY(!store.setObjects({{QStringLiteral("learningMode"), true},
+                                   {QStringLiteral("odd"), QVariant::fromValue(QDate(2024, 1, 1))}}));
+        QVERIFY(!store.object(QStringLiteral("learningMode")).isValid());
+        QVERIFY(store.setObjects(
+            {{QStringLiteral("learningMode"), true}, {QStringLiteral("favorites"), QVariant()}}));
+        XdgPreferences reopened(path);
+        QVERIFY(reopened.boolForKey(QStringLiteral("learningMode")));
+        QVERIFY(!reopened.object(QStringLiteral("favorites")).isValid());
     }
 
     // Another process reads what this one wrote, with its type.

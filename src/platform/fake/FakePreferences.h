@@ -4,38 +4,46 @@
 
 #include <QHash>
 
-/// An in-memory store that records every write, for tests.
+/// An in-memory store that records every write, for tests. A failing store changes nothing, as
+/// the real one does when its file can't be written.
 class FakePreferences : public Preferences
 {
 public:
     QVariant object(const QString &key) const override { return m_values.value(key); }
-    bool setObject(const QString &key, const QVariant &value) override
+    bool setObjects(const QVariantMap &values) override
     {
-        ++m_writeCount;
-        m_writtenKeys.append(key);
-        if (!value.isValid()) {
-            m_values.remove(key);
-            return !m_failWrites;
-        }
-        QVariant stored = canonical(value);
-        if (!stored.isValid())
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            m_writtenKeys.append(it.key());
+        if (m_failWrites)
             return false;
-        m_values.insert(key, stored);
-        return !m_failWrites;
+        QHash<QString, QVariant> next = m_values;
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            if (!it.value().isValid()) {
+                next.remove(it.key());
+                continue;
+            }
+            QVariant stored = canonical(it.value());
+            if (!stored.isValid())
+                return false;
+            next.insert(it.key(), stored);
+        }
+        m_values = std::move(next);
+        return true;
     }
 
     /// Puts a value in place without counting it as a write (a store as found at start-up).
     void seed(const QString &key, const QVariant &value) { m_values.insert(key, canonical(value)); }
     /// Puts a value of any type in place, also one the real store could not hold.
     void seedRaw(const QString &key, const QVariant &value) { m_values.insert(key, value); }
-    int writeCount() const { return m_writeCount; }
+    /// Every key asked to be written, failed writes included, one entry per key.
+    int writeCount() const { return int(m_writtenKeys.size()); }
     const QStringList &writtenKeys() const { return m_writtenKeys; }
     const QHash<QString, QVariant> &values() const { return m_values; }
+    /// Every later write fails and changes nothing.
     void setFailWrites(bool fail) { m_failWrites = fail; }
 
 private:
     QHash<QString, QVariant> m_values;
     QStringList m_writtenKeys;
-    int m_writeCount = 0;
     bool m_failWrites = false;
 };

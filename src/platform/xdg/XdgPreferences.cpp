@@ -1,20 +1,23 @@
 #include "platform/xdg/XdgPreferences.h"
 
+#include "platform/SafeFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
+
+#include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
 
 namespace {
 
 const QString kValues = QStringLiteral("values");
 const QString kFormat = QStringLiteral("format");
 constexpr int kFormatVersion = 1;
-
-// A far larger file than any real set of preferences is treated as unreadable.
-constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
 
 }  // namespace
 
@@ -28,32 +31,66 @@ QVariant XdgPreferences::object(const QString &key) const
     return m_values.value(key);
 }
 
-bool XdgPreferences::setObject(const QString &key, const QVariant &value)
+bool XdgPreferences::setObjects(const QVariantMap &values)
 {
-    if (!value.isValid()) {
-        m_values.remove(key);
-        m_stored.remove(key);
-    } else {
-        const QVariant stored = canonical(value);
+    struct Previous
+    {
+        QString key;
+        std::optional<QJsonValue> stored;
+        std::optional<QVariant> value;
+    };
+    QList<Previous> previous;
+    QHash<QString, QVariant> canonicalValues;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!it.value().isValid())
+            continue;
+        const QVariant stored = canonical(it.value());
         if (!stored.isValid())
             return false;
-        m_values.insert(key, stored);
-        m_stored.insert(key, encode(stored));
+        canonicalValues.insert(it.key(), stored);
     }
-    return write();
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const auto stored = m_stored.constFind(it.key());
+        const auto value = m_values.constFind(it.key());
+        previous.append(
+            {it.key(),
+             stored != m_stored.constEnd() ? std::optional<QJsonValue>(stored.value()) : std::nullopt,
+             value != m_values.cend() ? std::optional<QVariant>(*value) : std::nullopt});
+        if (const auto found = canonicalValues.constFind(it.key()); found != canonicalValues.cend()) {
+            m_values.insert(it.key(), *found);
+            m_stored.insert(it.key(), encode(*found));
+        } else {
+            m_values.remove(it.key());
+            m_stored.remove(it.key());
+        }
+    }
+    if (write())
+        return true;
+    // Put back what this run had, so that it sees what a restart would load.
+    for (const Previous &entry : std::as_const(previous)) {
+        if (entry.stored)
+            m_stored.insert(entry.key, *entry.stored);
+        else
+            m_stored.remove(entry.key);
+        if (entry.value)
+            m_values.insert(entry.key, *entry.value);
+        else
+            m_values.remove(entry.key);
+    }
+    return false;
 }
 
 void XdgPreferences::load()
 {
-    QFile file(m_path);
-    if (!file.exists())
-        return;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) {
-        m_fileUnreadable = true;
+    // The open itself tells a missing file: a look beforehand can miss one that another program
+    // is renaming over the path at that moment, and the first write would then replace it.
+    const SafeFile::ReadResult read = SafeFile::readBounded(m_path, kMaxFileSize);
+    if (const auto *error = std::get_if<SafeFile::ReadError>(&read)) {
+        m_fileUnreadable = *error != SafeFile::ReadError::missing;
         return;
     }
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(std::get<QByteArray>(read), &error);
     const QJsonValue values = document.object().value(kValues);
     if (error.error != QJsonParseError::NoError || !document.isObject() || !values.isObject()) {
         m_fileUnreadable = true;
@@ -69,29 +106,25 @@ void XdgPreferences::load()
 
 bool XdgPreferences::write()
 {
-    const QFileInfo info(m_path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return false;
-    if (m_fileUnreadable) {
-        // Keep what the user had before it is replaced; an older copy makes room for this one.
-        QFile::remove(unreadableCopyPath());
-        if (!QFile::rename(m_path, unreadableCopyPath()) && QFile::exists(m_path))
-            return false;
-        m_fileUnreadable = false;
-    }
     QJsonObject root;
     root.insert(kFormat, kFormatVersion);
     root.insert(kValues, m_stored);
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
+    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
+    if (bytes.size() > kMaxWrittenSize)
         return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
+    if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return false;
+    if (m_fileUnreadable) {
+        // Keep what the user had before it is replaced, whatever it is (a pipe, a link, a
+        // directory); an older copy makes room for this one.
+        const QByteArray from = QFile::encodeName(m_path);
+        const QByteArray to = QFile::encodeName(unreadableCopyPath());
+        ::unlink(to.constData());
+        if (::rename(from.constData(), to.constData()) != 0 && errno != ENOENT)
+            return false;
+        m_fileUnreadable = false;
     }
-    return file.commit();
+    return SafeFile::writeAtomically(m_path, bytes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QJsonValue XdgPreferences::encode(const QVariant &value)

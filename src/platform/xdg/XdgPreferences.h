@@ -10,13 +10,19 @@
 class XdgPreferences : public Preferences
 {
 public:
+    /// A larger file is not read: it is kept aside as unreadable at the first write.
+    static constexpr qint64 kMaxFileSize = 64 * 1024 * 1024;
+    /// A set that would make the file larger is refused, so that whatever was written always
+    /// loads again.
+    static constexpr qint64 kMaxWrittenSize = 32 * 1024 * 1024;
+
     explicit XdgPreferences(QString path);
 
     QVariant object(const QString &key) const override;
-    bool setObject(const QString &key, const QVariant &value) override;
+    bool setObjects(const QVariantMap &values) override;
 
     const QString &path() const { return m_path; }
-    /// Where a file that could not be parsed is kept before the first write replaces it.
+    /// Where a file that could not be read is kept before the first write replaces it.
     QString unreadableCopyPath() const { return m_path + QStringLiteral(".unreadable"); }
 
     static QJsonValue encode(const QVariant &value);
