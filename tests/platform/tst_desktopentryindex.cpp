@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using FileTestSupport::writeAll;
+Q_DECLARE_METATYPE(FileTestSupport::SpecialFile)
+
+using namespace FileTestSupport;
+using namespace std::chrono_literals;
 
 class TestDesktopEntryIndex : public QObject
 {
@@ -124,6 +127,45 @@ private slots:
                  std::optional<QString>(QStringLiteral("Late Arrival")));
         QFile::remove(m_home + "/applications/late.desktop");
         QVERIFY(!index.nameForWindowClass(QStringLiteral("late"), QStringLiteral("Late")));
+    }
+
+    // Whatever lies among the entries, the lookup neither blocks nor reads without end, and the
+    // real entries beside it still name their applications.
+    void hostileEntries_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("symlink to a FIFO") << "symlink to fifo";
+        QTest::newRow("symlink to /dev/zero") << "symlink to zero";
+        QTest::newRow("directory") << "directory";
+        QTest::newRow("larger than an entry can be") << "large";
+    }
+
+    void hostileEntries()
+    {
+        QFETCH(QString, kind);
+        const QString hostile = m_home + "/applications/hostile.desktop";
+        if (kind == u"fifo")
+            QVERIFY(makeSpecialFile(hostile, SpecialFile::fifo));
+        else if (kind == u"symlink to fifo")
+            QVERIFY(makeSpecialFile(hostile, SpecialFile::symlinkToFifo));
+        else if (kind == u"symlink to zero")
+            QVERIFY(makeSpecialFile(hostile, SpecialFile::symlinkToDevZero));
+        else if (kind == u"directory")
+            QVERIFY(makeSpecialFile(hostile, SpecialFile::directory));
+        else
+            writeAll(hostile,
+                     "[Desktop Entry]\nName=Hostile\n" + QByteArray(DesktopEntry::kMaxFileSize, '#'));
+        writeAll(m_home + "/applications/editor.desktop", "[Desktop Entry]\nName=Text Editor\n");
+
+        DesktopEntryIndex index({m_home});
+        std::optional<QString> hostileName, editorName;
+        QVERIFY(finishesWithin(10s, [&] {
+            hostileName = index.nameForWindowClass(QStringLiteral("hostile"), QStringLiteral("Hostile"));
+            editorName = index.nameForWindowClass(QStringLiteral("editor"), QStringLiteral("Editor"));
+        }));
+        QCOMPARE(hostileName, std::nullopt);
+        QCOMPARE(editorName, std::optional<QString>(QStringLiteral("Text Editor")));
     }
 
 private:

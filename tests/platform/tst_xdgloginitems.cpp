@@ -13,8 +13,10 @@
 #include <cstring>
 
 Q_DECLARE_METATYPE(LoginItems::Status)
+Q_DECLARE_METATYPE(FileTestSupport::SpecialFile)
 
-using FileTestSupport::writeAll;
+using namespace FileTestSupport;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -80,6 +82,12 @@ private slots:
             << QByteArray("[Desktop Entry]\nExec=kavrino\n[Desktop Action x]\nHidden=true\n")
             << LoginItems::Status::enabled;
         QTest::newRow("no entry group") << QByteArray("garbage\n") << LoginItems::Status::notRegistered;
+        QTest::newRow("GNOME autostart off")
+            << QByteArray("[Desktop Entry]\nExec=kavrino\nX-GNOME-Autostart-enabled=false\n")
+            << LoginItems::Status::notRegistered;
+        QTest::newRow("GNOME autostart on")
+            << QByteArray("[Desktop Entry]\nExec=kavrino\nX-GNOME-Autostart-enabled=true\n")
+            << LoginItems::Status::enabled;
     }
 
     void status()
@@ -89,6 +97,33 @@ private slots:
         XdgLoginItems items("/usr/bin/kavrino", m_dir->path());
         writeAll(items.entryPath(), contents);
         QCOMPARE(items.status(), status);
+    }
+
+    // Whatever stands in place of the entry, the status is read without blocking and says it
+    // is not registered; registering replaces a pipe or a link (never what a link points to).
+    void hostileEntries_data()
+    {
+        QTest::addColumn<SpecialFile>("kind");
+        QTest::newRow("FIFO") << SpecialFile::fifo;
+        QTest::newRow("symlink to a FIFO") << SpecialFile::symlinkToFifo;
+        QTest::newRow("symlink to /dev/zero") << SpecialFile::symlinkToDevZero;
+        QTest::newRow("directory") << SpecialFile::directory;
+    }
+
+    void hostileEntries()
+    {
+        QFETCH(SpecialFile, kind);
+        XdgLoginItems items("/usr/bin/kavrino", m_dir->path());
+        QVERIFY(makeSpecialFile(items.entryPath(), kind));
+        LoginItems::Status status = LoginItems::Status::enabled;
+        QVERIFY(finishesWithin(10s, [&] { status = items.status(); }));
+        QCOMPARE(status, LoginItems::Status::notRegistered);
+        if (kind == SpecialFile::directory)
+            return;
+        items.registerItem();
+        QCOMPARE(items.status(), LoginItems::Status::enabled);
+        if (kind == SpecialFile::symlinkToFifo)
+            QVERIFY(QFileInfo(items.entryPath() + ".fifo").exists());
     }
 
     void registerOverAHiddenEntryEnablesIt()

@@ -1,6 +1,6 @@
 #include "platform/xdg/DesktopEntry.h"
 
-#include <QFile>
+#include "platform/SafeFile.h"
 
 namespace {
 
@@ -44,12 +44,12 @@ QString unescape(QStringView value)
 
 std::optional<DesktopEntry> DesktopEntry::read(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    // Entries are a few hundred bytes; anything huge is not one.
-    constexpr qint64 kLimit = 1 << 20;
-    return parse(file.read(kLimit));
+    // Entries are a few kilobytes; anything huge is not one. A pipe or a device named like an
+    // entry is no entry either, and must not block the reader.
+    const SafeFile::ReadResult contents = SafeFile::readBounded(path, kMaxFileSize);
+    if (const auto *data = std::get_if<QByteArray>(&contents))
+        return parse(*data);
+    return std::nullopt;
 }
 
 std::optional<DesktopEntry> DesktopEntry::parse(const QByteArray &contents)

@@ -10,7 +10,11 @@
 class DesktopEntry
 {
 public:
-    /// None when the file can't be read or has no [Desktop Entry] group.
+    /// A larger file is not read.
+    static constexpr qint64 kMaxFileSize = 1 << 20;
+
+    /// None when the file is no regular file, is larger than kMaxFileSize, can't be read or has
+    /// no [Desktop Entry] group. Never blocks.
     static std::optional<DesktopEntry> read(const QString &path);
     static std::optional<DesktopEntry> parse(const QByteArray &contents);
 
@@ -18,6 +22,8 @@ public:
     bool contains(const QString &key) const { return m_values.contains(key); }
     /// True only for the value "true", as desktop entries write Booleans.
     bool isTrue(const QString &key) const { return m_values.value(key) == QLatin1String("true"); }
+    /// True only for the value "false".
+    bool isFalse(const QString &key) const { return m_values.value(key) == QLatin1String("false"); }
 
     /// Escapes a string value for writing (\s for a leading space, \n, \t, \r, \\).
     static QString escape(const QString &value);

@@ -96,12 +96,10 @@ QString XdgLoginItems::entryPath() const
 
 LoginItems::Status XdgLoginItems::status() const
 {
-    const QString path = entryPath();
-    if (!QFileInfo(path).isFile())
-        return Status::notRegistered;
-    // An entry that can't be read can't be started either.
-    const std::optional<DesktopEntry> entry = DesktopEntry::read(path);
-    if (!entry || entry->isTrue(QStringLiteral("Hidden")))
+    // An entry that can't be read can't be started either; one that says it is off isn't.
+    const std::optional<DesktopEntry> entry = DesktopEntry::read(entryPath());
+    if (!entry || entry->isTrue(QStringLiteral("Hidden")) ||
+        entry->isFalse(QStringLiteral("X-GNOME-Autostart-enabled")))
         return Status::notRegistered;
     return Status::enabled;
 }

@@ -5,8 +5,8 @@
 #include <QString>
 
 /// Launch at login as an XDG autostart entry, $XDG_CONFIG_HOME/autostart/kavrino.desktop.
-/// It counts as enabled while the file exists and doesn't say Hidden=true. There is no state
-/// that awaits approval.
+/// It counts as enabled while the file exists and says neither Hidden=true nor
+/// X-GNOME-Autostart-enabled=false. There is no state that awaits approval.
 class XdgLoginItems : public LoginItems
 {
 public:
