@@ -2,6 +2,7 @@
 
 #include "model/Localization.h"
 #include "model/ShortcutLibrary.h"
+#include "model/ShortcutLimits.h"
 #include "platform/Clock.h"
 #include "platform/LoginItems.h"
 #include "platform/Preferences.h"
@@ -32,6 +33,18 @@ QString keyName(const char *key)
 bool sameText(const QString &a, const QString &b)
 {
     return a == b || normalizedText(a) == normalizedText(b);
+}
+
+// An id from the store or a file, checked before it is normalised.
+bool fitsAsID(const QString &id)
+{
+    return ShortcutLimits::fitsText(id, ShortcutLimits::kIdLength);
+}
+
+// An application's name from the workspace; a longer one is taken for none.
+bool fitsAsAppName(const QString &name)
+{
+    return ShortcutLimits::fitsText(name, ShortcutLimits::kAppNameLength);
 }
 
 qint64 saturatingIncrement(qint64 value)
@@ -148,8 +161,9 @@ struct AppModel::AllAppsImport
     QList<RunningApplication> applications;
     qsizetype next = 0;
     QList<Shortcut> gathered;
+    // The index of the application each gathered record came from.
+    QList<qsizetype> gatheredFrom;
     QSet<QString> gatheredKeys;
-    int contributingApplications = 0;
 };
 
 AppModel::AppModel(Services services, QObject *parent)
@@ -163,8 +177,9 @@ AppModel::AppModel(Services services, QObject *parent)
 {
     // Name and pid from one query, so that they always belong to the same application.
     const std::optional<RunningApplication> frontmost = m_workspace.frontmostApplication();
-    m_activeApp =
-        frontmost && !frontmost->name.isEmpty() ? normalizedText(frontmost->name) : QStringLiteral("Mac");
+    m_activeApp = frontmost && !frontmost->name.isEmpty() && fitsAsAppName(frontmost->name)
+                      ? normalizedText(frontmost->name)
+                      : QStringLiteral("Mac");
     if (frontmost)
         m_activeAppPID = frontmost->pid;
 
@@ -189,7 +204,8 @@ AppModel::~AppModel() = default;
 void AppModel::loadStoredValues()
 {
     // Whatever fails to load comes up as its default; nothing is written back.
-    if (const auto favorites = m_preferences.stringArrayForKey(keyName(kFavoritesKey))) {
+    const auto favorites = m_preferences.stringArrayForKey(keyName(kFavoritesKey));
+    if (favorites && std::all_of(favorites->cbegin(), favorites->cend(), fitsAsID)) {
         for (const QString &id : *favorites)
             m_favorites.insert(normalizedText(id));
     } else {
@@ -205,7 +221,7 @@ void AppModel::loadStoredValues()
         QHash<QString, qint64> loaded;
         bool allIntegers = true;
         for (auto it = counts->cbegin(); it != counts->cend(); ++it) {
-            if (it.value().typeId() != QMetaType::LongLong) {
+            if (it.value().typeId() != QMetaType::LongLong || !fitsAsID(it.key())) {
                 allIntegers = false;
                 break;
             }
@@ -223,7 +239,8 @@ void AppModel::loadStoredValues()
     }
 
     if (const auto data = m_preferences.dataForKey(keyName(kPracticeStatsKey))) {
-        if (auto stats = PracticeStat::dictionaryFromJson(*data)) {
+        auto stats = PracticeStat::dictionaryFromJson(*data);
+        if (stats && std::all_of(stats->keyBegin(), stats->keyEnd(), fitsAsID)) {
             for (auto it = stats->cbegin(); it != stats->cend(); ++it)
                 m_practiceStats.insert(normalizedText(it.key()), it.value());
         }
@@ -235,7 +252,7 @@ void AppModel::applicationActivated(const RunningApplication &application)
     // Switching to our own window keeps naming the application the user came from.
     if (application.pid == m_workspace.ownPid())
         return;
-    if (application.name.isEmpty())
+    if (application.name.isEmpty() || !fitsAsAppName(application.name))
         return;
     const QPointer<AppModel> self(this);
     const QString name = application.name;
@@ -522,33 +539,50 @@ void AppModel::toggleModifier(ModifierFilter filter)
     emit resultsChanged();
 }
 
-void AppModel::toggleFavorite(const Shortcut &shortcut)
+bool AppModel::toggleFavorite(const Shortcut &shortcut)
 {
-    if (!m_favorites.remove(shortcut.id()))
-        m_favorites.insert(shortcut.id());
-    saveFavorites();
+    QSet<QString> favorites = m_favorites;
+    if (!favorites.remove(shortcut.id()))
+        favorites.insert(shortcut.id());
+    if (!store({{kFavoritesKey, favoritesValue(favorites)}}))
+        return false;
+    m_favorites = std::move(favorites);
     emit favoritesChanged();
     emit resultsChanged();
+    return true;
 }
 
-void AppModel::addCustom(const Shortcut &shortcut)
+bool AppModel::addCustom(const Shortcut &shortcut)
 {
-    m_customShortcuts.append(shortcut);
-    saveCustomShortcuts();
+    // One record its own reader would reject would empty the whole list at the next start.
+    if (!shortcut.fitsLimits())
+        return false;
+    QList<Shortcut> shortcuts = m_customShortcuts;
+    shortcuts.append(shortcut);
+    if (!store({{kCustomShortcutsKey, customShortcutsValue(shortcuts)}}))
+        return false;
+    m_customShortcuts = std::move(shortcuts);
     emit customShortcutsChanged();
     emit resultsChanged();
+    return true;
 }
 
-void AppModel::deleteCustom(const Shortcut &shortcut)
+bool AppModel::deleteCustom(const Shortcut &shortcut)
 {
     const QString id = shortcut.id();
-    m_customShortcuts.removeIf([&id](const Shortcut &custom) { return custom.id() == id; });
-    m_favorites.remove(id);
-    saveFavorites();
-    saveCustomShortcuts();
+    QList<Shortcut> shortcuts = m_customShortcuts;
+    shortcuts.removeIf([&id](const Shortcut &custom) { return custom.id() == id; });
+    QSet<QString> favorites = m_favorites;
+    favorites.remove(id);
+    if (!store({{kFavoritesKey, favoritesValue(favorites)},
+                {kCustomShortcutsKey, customShortcutsValue(shortcuts)}}))
+        return false;
+    m_customShortcuts = std::move(shortcuts);
+    m_favorites = std::move(favorites);
     emit customShortcutsChanged();
     emit favoritesChanged();
     emit resultsChanged();
+    return true;
 }
 
 std::optional<Shortcut> AppModel::conflict(const QStringList &keys, const QString &app,
@@ -623,8 +657,10 @@ QList<Shortcut> AppModel::weightedPracticeItems(int count)
     return items;
 }
 
-void AppModel::recordPracticeResult(const QString &id, bool correct)
+bool AppModel::recordPracticeResult(const QString &id, bool correct)
 {
+    if (!fitsAsID(id))
+        return false;
     const QString key = normalizedText(id);
     PracticeStat stat;
     if (const auto found = m_practiceStats.constFind(key); found != m_practiceStats.cend()) {
@@ -634,15 +670,22 @@ void AppModel::recordPracticeResult(const QString &id, bool correct)
         stat.seen = 1;
         stat.wrong = correct ? 0 : 1;
     }
-    m_practiceStats.insert(key, stat);
-    savePracticeStats();
+    QHash<QString, PracticeStat> stats = m_practiceStats;
+    stats.insert(key, stat);
+    if (!store({{kPracticeStatsKey, PracticeStat::dictionaryToJson(stats)}}))
+        return false;
+    m_practiceStats = std::move(stats);
     emit practiceStatsChanged();
+    return true;
 }
 
 void AppModel::recordMouseAction(const QString &title)
 {
     // A title may still arrive from a click made just before the observer stopped.
     if (!m_smartSuggestionsEnabled)
+        return;
+    // No shortcut's title is longer, and folding an endless one would hold up the main thread.
+    if (!ShortcutLimits::fitsText(title, ShortcutLimits::kTitleLength))
         return;
     const QString menuTitle = foldForMatching(title);
     if (menuTitle.isEmpty())
@@ -664,10 +707,13 @@ void AppModel::recordMouseAction(const QString &title)
     if (!match)
         return;
 
-    qint64 &count = m_usageCounts[match->id()];
+    QHash<QString, qint64> counts = m_usageCounts;
+    qint64 &count = counts[match->id()];
     count = saturatingIncrement(count);
     const qint64 uses = count;
-    saveUsageCounts();
+    if (!store({{kUsageCountsKey, usageCountsValue(counts)}}))
+        return;
+    m_usageCounts = std::move(counts);
     emit usageCountsChanged();
     emit resultsChanged();
 
@@ -691,29 +737,41 @@ void AppModel::updateSmartObserver()
         m_smartObserver->stop();
 }
 
-void AppModel::saveFavorites()
+bool AppModel::store(std::initializer_list<std::pair<const char *, std::optional<QVariant>>> values)
 {
-    QStringList ids(m_favorites.cbegin(), m_favorites.cend());
+    QVariantMap map;
+    for (const auto &[key, value] : values) {
+        if (!value)
+            return false;
+        map.insert(keyName(key), *value);
+    }
+    return m_preferences.setObjects(map);
+}
+
+std::optional<QVariant> AppModel::favoritesValue(const QSet<QString> &favorites)
+{
+    QStringList ids(favorites.cbegin(), favorites.cend());
     ids.sort();
-    m_preferences.setObject(keyName(kFavoritesKey), ids);
+    if (QJsonDocument(QJsonArray::fromStringList(ids)).toJson(QJsonDocument::Compact).size() >
+        kMaxFavoritesBytes)
+        return std::nullopt;
+    return ids;
 }
 
-void AppModel::saveCustomShortcuts()
+std::optional<QVariant> AppModel::customShortcutsValue(const QList<Shortcut> &shortcuts)
 {
-    m_preferences.setObject(keyName(kCustomShortcutsKey), Shortcut::arrayToJson(m_customShortcuts));
+    QByteArray json = Shortcut::arrayToJson(shortcuts);
+    if (json.size() > kMaxCustomShortcutsBytes)
+        return std::nullopt;
+    return json;
 }
 
-void AppModel::saveUsageCounts()
+QVariant AppModel::usageCountsValue(const QHash<QString, qint64> &counts)
 {
-    QVariantMap counts;
-    for (auto it = m_usageCounts.cbegin(); it != m_usageCounts.cend(); ++it)
-        counts.insert(it.key(), it.value());
-    m_preferences.setObject(keyName(kUsageCountsKey), counts);
-}
-
-void AppModel::savePracticeStats()
-{
-    m_preferences.setObject(keyName(kPracticeStatsKey), PracticeStat::dictionaryToJson(m_practiceStats));
+    QVariantMap map;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        map.insert(it.key(), it.value());
+    return map;
 }
 
 QSet<QString> AppModel::libraryDuplicateKeys() const
@@ -726,13 +784,54 @@ QSet<QString> AppModel::libraryDuplicateKeys() const
     return keys;
 }
 
-void AppModel::appendCustomShortcuts(const QList<Shortcut> &shortcuts)
+AppModel::Appended AppModel::appendCustomShortcuts(const QList<Shortcut> &shortcuts)
 {
+    // As many as the store keeps, in order: a compact array is its elements, a comma between
+    // each two and the brackets.
+    Appended appended;
+    QList<Shortcut> list = m_customShortcuts;
+    qsizetype size = Shortcut::arrayToJson(list).size();
+    for (const Shortcut &shortcut : shortcuts) {
+        // Never stored: the reader at the next start would reject the whole list.
+        if (!shortcut.fitsLimits())
+            continue;
+        const qsizetype more =
+            QJsonDocument(shortcut.toJson()).toJson(QJsonDocument::Compact).size() + (list.isEmpty() ? 0 : 1);
+        if (appended.didNotFit > 0 || size + more > kMaxCustomShortcutsBytes) {
+            ++appended.didNotFit;
+            continue;
+        }
+        size += more;
+        list.append(shortcut);
+        ++appended.added;
+    }
+    if (!store({{kCustomShortcutsKey, customShortcutsValue(list)}})) {
+        appended.stored = false;
+        return appended;
+    }
     // An append notifies even when there is nothing to append.
-    m_customShortcuts.append(shortcuts);
-    saveCustomShortcuts();
+    m_customShortcuts = std::move(list);
     emit customShortcutsChanged();
     emit resultsChanged();
+    return appended;
+}
+
+QString AppModel::importResult(const Appended &appended, const QString &english, const QString &czech)
+{
+    if (!appended.stored && (appended.added > 0 || appended.didNotFit > 0))
+        return tr2(QStringLiteral("The imported shortcuts couldn't be saved, so none were added."),
+                   QStringLiteral("Importované zkratky se nepodařilo uložit, nic nebylo přidáno."));
+    if (appended.didNotFit == 0)
+        return tr2(english, czech);
+    const QString rest = QString::number(appended.didNotFit);
+    if (appended.added == 0)
+        return tr2(QStringLiteral("The custom shortcuts are full: none of the ") + rest +
+                       QStringLiteral(" new shortcuts fit."),
+                   QStringLiteral("Vlastní zkratky jsou plné, žádná z ") + rest +
+                       QStringLiteral(" nových zkratek se nevešla."));
+    return tr2(english + u' ' + rest + QStringLiteral(" more didn't fit: the custom shortcuts are full."),
+               czech + QStringLiteral(" Dalších ") + rest +
+                   QStringLiteral(" se nevešlo, vlastní zkratky jsou plné."));
 }
 
 void AppModel::importFrontmostMenu()
@@ -761,15 +860,17 @@ void AppModel::frontmostMenuRead(const QString &appName, const MenuImportService
         return;
     }
     const QList<Shortcut> fresh = newRecords(std::get<QList<Shortcut>>(result), libraryDuplicateKeys());
-    appendCustomShortcuts(fresh);
+    const Appended appended = appendCustomShortcuts(fresh);
     // Named as read: the application the records came from, even if another became active since.
-    const QString count = QString::number(fresh.size());
-    setImportMessage(fresh.isEmpty() ? tr2(QStringLiteral("No new shortcuts were found in the menu."),
-                                           QStringLiteral("V menu nebyly nalezeny žádné nové zkratky."))
-                                     : tr2(QStringLiteral("Imported ") + count +
-                                               QStringLiteral(" shortcuts from ") + appName + u'.',
-                                           QStringLiteral("Importováno ") + count +
-                                               QStringLiteral(" zkratek z aplikace ") + appName + u'.'));
+    const QString count = QString::number(appended.added);
+    setImportMessage(appended.added == 0
+                         ? importResult(appended, QStringLiteral("No new shortcuts were found in the menu."),
+                                        QStringLiteral("V menu nebyly nalezeny žádné nové zkratky."))
+                         : importResult(appended,
+                                        QStringLiteral("Imported ") + count +
+                                            QStringLiteral(" shortcuts from ") + appName + u'.',
+                                        QStringLiteral("Importováno ") + count +
+                                            QStringLiteral(" zkratek z aplikace ") + appName + u'.'));
     setImporting(false);
 }
 
@@ -823,10 +924,9 @@ void AppModel::applicationMenuRead(const std::shared_ptr<AllAppsImport> &walk,
     // A failed application is skipped without a word.
     if (const auto *records = std::get_if<QList<Shortcut>>(&result)) {
         const QList<Shortcut> fresh = newRecords(*records, libraryDuplicateKeys() + walk->gatheredKeys);
-        if (!fresh.isEmpty())
-            ++walk->contributingApplications;
         for (const Shortcut &record : fresh) {
             walk->gathered.append(record);
+            walk->gatheredFrom.append(walk->next - 1);
             walk->gatheredKeys.insert(duplicateKey(record));
         }
     }
@@ -835,16 +935,21 @@ void AppModel::applicationMenuRead(const std::shared_ptr<AllAppsImport> &walk,
 
 void AppModel::finishAllAppsImport(const AllAppsImport &walk)
 {
-    appendCustomShortcuts(walk.gathered);
-    const QString count = QString::number(walk.gathered.size());
-    const QString apps = QString::number(walk.contributingApplications);
-    setImportMessage(walk.gathered.isEmpty()
-                         ? tr2(QStringLiteral("No new shortcuts were found in any running app."),
-                               QStringLiteral("V žádné spuštěné aplikaci nebyly nalezeny nové zkratky."))
-                         : tr2(QStringLiteral("Imported ") + count + QStringLiteral(" shortcuts from ") +
-                                   apps + QStringLiteral(" apps."),
-                               QStringLiteral("Importováno ") + count + QStringLiteral(" zkratek z ") + apps +
-                                   QStringLiteral(" aplikací.")));
+    const Appended appended = appendCustomShortcuts(walk.gathered);
+    // The applications that gave at least one of the records added: those that fit come first.
+    const QList<qsizetype> from = walk.gatheredFrom.first(appended.stored ? appended.added : 0);
+    const qsizetype contributing = QSet<qsizetype>(from.cbegin(), from.cend()).size();
+    const QString count = QString::number(appended.added);
+    const QString apps = QString::number(contributing);
+    setImportMessage(
+        appended.added == 0
+            ? importResult(appended, QStringLiteral("No new shortcuts were found in any running app."),
+                           QStringLiteral("V žádné spuštěné aplikaci nebyly nalezeny nové zkratky."))
+            : importResult(appended,
+                           QStringLiteral("Imported ") + count + QStringLiteral(" shortcuts from ") + apps +
+                               QStringLiteral(" apps."),
+                           QStringLiteral("Importováno ") + count + QStringLiteral(" zkratek z ") + apps +
+                               QStringLiteral(" aplikací.")));
     endAllAppsImport();
 }
 
@@ -876,6 +981,13 @@ std::optional<AppModel::Backup> AppModel::Backup::fromJson(const QByteArray &dat
     const QJsonValue favorites = object.value(QLatin1String(kBackupFavoritesMember));
     if (!shortcuts.isArray() || !favorites.isArray())
         return std::nullopt;
+    // More than the store could ever keep, counting the least each takes in it: refused before
+    // anything is made of them.
+    constexpr qsizetype kSmallestRecord = 64;
+    constexpr qsizetype kSmallestFavorite = 3;
+    if (shortcuts.toArray().size() > kMaxCustomShortcutsBytes / kSmallestRecord ||
+        favorites.toArray().size() > kMaxFavoritesBytes / kSmallestFavorite)
+        return std::nullopt;
 
     Backup backup;
     for (const QJsonValue &element : shortcuts.toArray()) {
@@ -885,7 +997,7 @@ std::optional<AppModel::Backup> AppModel::Backup::fromJson(const QByteArray &dat
         backup.customShortcuts.append(std::move(*shortcut));
     }
     for (const QJsonValue &element : favorites.toArray()) {
-        if (!element.isString())
+        if (!element.isString() || !fitsAsID(element.toString()))
             return std::nullopt;
         backup.favorites.append(normalizedText(element.toString()));
     }
@@ -908,15 +1020,21 @@ bool AppModel::importBackup(const QByteArray &data)
     QSet<QString> existing;
     for (const Shortcut &shortcut : m_customShortcuts)
         existing.insert(shortcut.id());
+    QList<Shortcut> shortcuts = m_customShortcuts;
     // A record whose id is taken keeps the current one; records of the file sharing a new id all come in.
     for (const Shortcut &shortcut : backup->customShortcuts) {
         if (!existing.contains(shortcut.id()))
-            m_customShortcuts.append(shortcut);
+            shortcuts.append(shortcut);
     }
+    QSet<QString> favorites = m_favorites;
     for (const QString &id : backup->favorites)
-        m_favorites.insert(id);
-    saveCustomShortcuts();
-    saveFavorites();
+        favorites.insert(id);
+    // Both or neither, so that a restart never finds half a merge.
+    if (!store({{kCustomShortcutsKey, customShortcutsValue(shortcuts)},
+                {kFavoritesKey, favoritesValue(favorites)}}))
+        return false;
+    m_customShortcuts = std::move(shortcuts);
+    m_favorites = std::move(favorites);
     emit customShortcutsChanged();
     emit favoritesChanged();
     emit resultsChanged();

@@ -13,10 +13,13 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Clock;
 class LoginItems;
@@ -69,7 +72,8 @@ public:
 
         /// Compact JSON: {"customShortcuts": [records], "favorites": [ids]}.
         QByteArray toJson() const;
-        /// Both members are required, and one record that does not decode rejects the whole file.
+        /// Both members are required, and one record that does not decode rejects the whole file,
+        /// as do more records or ids than the store could ever keep.
         static std::optional<Backup> fromJson(const QByteArray &data);
 
         friend bool operator==(const Backup &, const Backup &) = default;
@@ -81,6 +85,12 @@ public:
     static constexpr const char *kPracticeStatsKey = "practiceStats";
     static constexpr const char *kSmartSuggestionsKey = "smartSuggestions";
     static constexpr const char *kLearningModeKey = "learningMode";
+
+    /// The most the custom shortcuts and the favorites may take as stored JSON: far beyond real
+    /// use, and small enough that the store writes and reads them back quickly. An operation
+    /// that would go past either stores nothing and changes nothing.
+    static constexpr qsizetype kMaxCustomShortcutsBytes = 8 * 1024 * 1024;
+    static constexpr qsizetype kMaxFavoritesBytes = 512 * 1024;
 
     /// Loads the durable values (writing nothing), takes the frontmost application, starts
     /// watching activations and, when smart suggestions are on, starts the click observer.
@@ -148,13 +158,15 @@ public:
     /// Walks the library by the day of the year.
     Shortcut dailyShortcut() const;
 
-    // Operations.
+    // Operations. Those that store return false, and change nothing, when the store can't be
+    // written: what the model shows is always what a restart loads.
     void toggleModifier(ModifierFilter filter);
-    void toggleFavorite(const Shortcut &shortcut);
-    /// Appends without any check and stores the custom shortcuts.
-    void addCustom(const Shortcut &shortcut);
+    bool toggleFavorite(const Shortcut &shortcut);
+    /// Appends without checking for duplicates and stores the custom shortcuts. Refuses a record
+    /// beyond ShortcutLimits and one that would take the list past kMaxCustomShortcutsBytes.
+    bool addCustom(const Shortcut &shortcut);
     /// Removes every custom record with the shortcut's id, and that id from the favorites.
-    void deleteCustom(const Shortcut &shortcut);
+    bool deleteCustom(const Shortcut &shortcut);
     /// The first shortcut in library order whose key set equals that of keys and that applies to
     /// app (system-wide, or app blank, or named in its apps), skipping the id excluding.
     std::optional<Shortcut> conflict(const QStringList &keys, const QString &app,
@@ -162,10 +174,11 @@ public:
     /// Up to count practice items by weighted sampling without replacement, in asking order.
     QList<Shortcut> weightedPracticeItems(int count);
     /// Counts one asked item with the judgement of its first answer, and stores the statistics.
-    void recordPracticeResult(const QString &id, bool correct);
+    bool recordPracticeResult(const QString &id, bool correct);
 
     // Menu imports. Each returns at once and ends when isImporting goes false again; records new
-    // to the library are appended to the custom shortcuts and the result is left in importMessage.
+    // to the library are appended to the custom shortcuts, as many as fit, and the result is left
+    // in importMessage, which also tells of records that did not fit or could not be stored.
     /// Reads the menu of the last active other application.
     void importFrontmostMenu();
     /// Reads the menus of the running regular applications, one after another.
@@ -175,7 +188,8 @@ public:
     /// The JSON of the custom shortcuts and the favorites; none when it can't be made.
     std::optional<QByteArray> exportBackup() const;
     /// Merges a backup: custom shortcuts with new ids are appended, the favorites united, and
-    /// both stored. False, changing nothing, when the data is no backup.
+    /// both stored. False, changing nothing, when the data is no backup, when the merge would go
+    /// past kMaxCustomShortcutsBytes or kMaxFavoritesBytes, or when the store can't be written.
     bool importBackup(const QByteArray &data);
 
 signals:
@@ -225,7 +239,16 @@ private:
     void endAllAppsImport();
     /// The duplicate keys of the library as it is now.
     QSet<QString> libraryDuplicateKeys() const;
-    void appendCustomShortcuts(const QList<Shortcut> &shortcuts);
+    struct Appended
+    {
+        qsizetype added = 0;
+        qsizetype didNotFit = 0;
+        bool stored = true;
+    };
+    /// Appends as many as fit and stores them, or none when the store fails.
+    Appended appendCustomShortcuts(const QList<Shortcut> &shortcuts);
+    /// The import's result text, with what did not fit or could not be stored.
+    static QString importResult(const Appended &appended, const QString &english, const QString &czech);
 
     // The search's case-folded title, detail and joined keys of each shortcut of one list. Valid
     // while it shares the list's storage: any change to the list detaches it from the copy kept here.
@@ -236,10 +259,12 @@ private:
     };
     static const FoldedTexts &foldedTexts(const QList<Shortcut> &list, FoldedTexts &cache);
 
-    void saveFavorites();
-    void saveCustomShortcuts();
-    void saveUsageCounts();
-    void savePracticeStats();
+    /// Writes the values in one go; false, writing nothing, when one is none (over its budget)
+    /// or the store fails.
+    bool store(std::initializer_list<std::pair<const char *, std::optional<QVariant>>> values);
+    static std::optional<QVariant> favoritesValue(const QSet<QString> &favorites);
+    static std::optional<QVariant> customShortcutsValue(const QList<Shortcut> &shortcuts);
+    static QVariant usageCountsValue(const QHash<QString, qint64> &counts);
 
     Preferences &m_preferences;
     Workspace &m_workspace;

@@ -1,6 +1,7 @@
 #include "model/Shortcut.h"
 
 #include "model/Localization.h"
+#include "model/ShortcutLimits.h"
 
 #include <QHashFunctions>
 #include <QJsonArray>
@@ -83,6 +84,23 @@ Shortcut::Shortcut(QString id, QString title, QStringList keys, Category categor
       m_detail(normalizedText(detail))
 {}
 
+std::optional<Shortcut> Shortcut::bounded(const QString &id, const QString &title, const QStringList &keys,
+                                          Category category, const QStringList &apps, const QString &detail)
+{
+    if (!ShortcutLimits::fits(id, title, keys, apps, detail))
+        return std::nullopt;
+    // Normalising can make a field a little longer.
+    Shortcut shortcut(id, title, keys, category, apps, detail);
+    if (!shortcut.fitsLimits())
+        return std::nullopt;
+    return shortcut;
+}
+
+bool Shortcut::fitsLimits() const
+{
+    return ShortcutLimits::fits(m_id, m_title, m_keys, m_apps, m_detail);
+}
+
 QJsonObject Shortcut::toJson() const
 {
     QJsonObject object;
@@ -111,7 +129,7 @@ std::optional<Shortcut> Shortcut::fromJson(const QJsonValue &value)
     auto category = categoryFromRawValue(*categoryName);
     if (!category)
         return std::nullopt;
-    return Shortcut(*id, *title, *keys, *category, *apps, *detail);
+    return bounded(*id, *title, *keys, *category, *apps, *detail);
 }
 
 QByteArray Shortcut::arrayToJson(const QList<Shortcut> &shortcuts)
@@ -158,6 +176,10 @@ QString Shortcut::rawValue(Category category)
 
 std::optional<Shortcut::Category> Shortcut::categoryFromRawValue(const QString &raw)
 {
+    // Longer than any raw value, also decomposed: not one, and not worth normalising.
+    constexpr qsizetype kLongestSpelling = 64;
+    if (raw.size() > kLongestSpelling)
+        return std::nullopt;
     const QString text = normalizedText(raw);
     for (const CategoryNames &names : kCategories) {
         if (text == QStringView(names.raw))

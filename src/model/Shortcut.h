@@ -16,6 +16,13 @@ public:
 
     Shortcut(QString id, QString title, QStringList keys, Category category, QStringList apps,
              QString detail);
+    /// The record of these fields when they are within ShortcutLimits, as given and once
+    /// normalised; none otherwise. Use it for fields from outside: an over-long field costs
+    /// nothing here.
+    static std::optional<Shortcut> bounded(const QString &id, const QString &title, const QStringList &keys,
+                                           Category category, const QStringList &apps, const QString &detail);
+    /// Whether the fields are within ShortcutLimits, as stored records must be.
+    bool fitsLimits() const;
 
     const QString &id() const { return m_id; }
     const QString &title() const { return m_title; }
@@ -28,7 +35,8 @@ public:
 
     /// The six members in field order.
     QJsonObject toJson() const;
-    /// Rejects a missing member, a member of another JSON type or an unknown category.
+    /// Rejects a missing member, a member of another JSON type, an unknown category or a field
+    /// beyond ShortcutLimits.
     static std::optional<Shortcut> fromJson(const QJsonValue &value);
 
     /// Compact UTF-8 JSON array.

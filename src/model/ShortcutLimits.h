@@ -16,13 +16,43 @@ constexpr qsizetype kAppNameLength = 200;
 constexpr qsizetype kAppCount = 32;
 constexpr qsizetype kKeyTokenLength = 16;
 constexpr qsizetype kKeyCount = 32;
+/// Combining marks in a row. Normalisation reorders such a run in time that grows with the square
+/// of its length, so a limit on the field alone still lets a large backup of them take a minute;
+/// Unicode's stream-safe text keeps runs to this length.
+constexpr qsizetype kCombiningRun = 30;
+
+/// At most `length` UTF-16 units, and no run of more than kCombiningRun combining marks.
+inline bool fitsText(const QString &text, qsizetype length)
+{
+    if (text.size() > length)
+        return false;
+    const char16_t *const begin = reinterpret_cast<const char16_t *>(text.utf16());
+    const char16_t *const end = begin + text.size();
+    qsizetype run = 0;
+    for (const char16_t *p = begin; p != end; ++p) {
+        // No combining mark comes before U+0300.
+        if (*p < 0x300) {
+            run = 0;
+            continue;
+        }
+        char32_t c = *p;
+        if (QChar::isHighSurrogate(c) && p + 1 != end && QChar::isLowSurrogate(p[1])) {
+            c = QChar::surrogateToUcs4(char16_t(c), p[1]);
+            ++p;
+        }
+        run = QChar::combiningClass(c) != 0 ? run + 1 : 0;
+        if (run > kCombiningRun)
+            return false;
+    }
+    return true;
+}
 
 inline bool fitsList(const QStringList &list, qsizetype count, qsizetype length)
 {
     if (list.size() > count)
         return false;
     for (const QString &element : list) {
-        if (element.size() > length)
+        if (!fitsText(element, length))
             return false;
     }
     return true;
@@ -32,7 +62,7 @@ inline bool fitsList(const QStringList &list, qsizetype count, qsizetype length)
 inline bool fits(const QString &id, const QString &title, const QStringList &keys, const QStringList &apps,
                  const QString &detail)
 {
-    return id.size() <= kIdLength && title.size() <= kTitleLength && detail.size() <= kDetailLength &&
+    return fitsText(id, kIdLength) && fitsText(title, kTitleLength) && fitsText(detail, kDetailLength) &&
            fitsList(keys, kKeyCount, kKeyTokenLength) && fitsList(apps, kAppCount, kAppNameLength);
 }
 

@@ -394,6 +394,11 @@ private slots:
         QTest::newRow("an application without a name") << "" << 78 << false;
         QTest::newRow("own pid without a name") << "" << 4242 << false;
         QTest::newRow("same name, new pid") << "Finder" << 11 << true;
+        // A name no application has, which would cost the main thread to normalise, is none.
+        QTest::newRow("name at the length limit") << QString(200, u'n') << 12 << true;
+        QTest::newRow("name over the length limit") << QString(201, u'n') << 12 << false;
+        QTest::newRow("name of combining marks")
+            << QStringLiteral("a") + QString(80000, QChar(0x301)) << 12 << false;
     }
 
     void activation()

@@ -412,7 +412,8 @@ private slots:
         QVERIFY(!model.favorites().contains(QStringLiteral("my-a")));
         QCOMPARE(customSpy.count(), 1);
         QCOMPARE(favoriteSpy.count(), 1);
-        QCOMPARE(h.store.writtenKeys().mid(writesBefore), (QStringList{"favorites", "customShortcuts"}));
+        // Both in one write.
+        QCOMPARE(h.store.writtenKeys().mid(writesBefore), (QStringList{"customShortcuts", "favorites"}));
 
         // In place: it notifies even when nothing was removed.
         model.deleteCustom(a);

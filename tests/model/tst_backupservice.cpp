@@ -1,6 +1,7 @@
 // The backup: the model's JSON and its merge, and the files written and read through the dialogs,
 // with files that are no backup and writes that fail.
 #include "model/BackupService.h"
+#include "model/ShortcutLimits.h"
 #include "platform/FileTestSupport.h"
 #include "platform/fake/FakeFileDialogs.h"
 #include "tst_appmodel_fixture.h"
@@ -17,15 +18,13 @@
 Q_DECLARE_METATYPE(AppLanguage)
 Q_DECLARE_METATYPE(BackupImportOutcome)
 
+using FileTestSupport::finishesWithin;
+using FileTestSupport::readAll;
+using namespace std::chrono_literals;
+
 namespace {
 
 const QString kFileName = QStringLiteral("Kavrino-zaloha.json");
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 bool writeFile(const QString &path, const QByteArray &data)
 {
@@ -273,6 +272,60 @@ private slots:
         expectFailedImport(path);
     }
 
+    // Files made to cost: ids that the store would blow up, fields that would take minutes to
+    // normalise, more than the store keeps. Each is refused whole, soon, and nothing changes.
+    void hostileBackups_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("16 MiB of favorite ids") << "favorites";
+        QTest::newRow("titles of 80,000 combining marks") << "marks";
+        QTest::newRow("a favorite id of combining marks") << "favorite marks";
+        QTest::newRow("the longest records, marks in runs of 30, filling 16 MiB") << "longest";
+    }
+
+    void hostileBackups()
+    {
+        QFETCH(QString, kind);
+        QByteArray content;
+        const auto marks = [](qsizetype count) {
+            QString run = QStringLiteral("a");
+            for (qsizetype i = 0; i < count; ++i)
+                run.append(QChar(i % 2 ? 0x0301 : 0x0316));
+            return run;
+        };
+        QJsonArray shortcuts, favorites;
+        const qsizetype limit = BackupService::kMaxFileSize - 1024;
+        if (kind == u"favorites") {
+            content = "{\"customShortcuts\":[],\"favorites\":[\"x0\"";
+            for (int i = 1; content.size() < limit; ++i)
+                content += ",\"x" + QByteArray::number(i) + '"';
+            content += "]}";
+        } else if (kind == u"marks") {
+            QJsonObject record = customShortcut("custom-m", "", {"⌃", "M"}).toJson();
+            record.insert("title", marks(80000));
+            for (int i = 0; i < 60; ++i)
+                shortcuts.append(record);
+        } else if (kind == u"favorite marks") {
+            favorites.append(marks(80000));
+        } else {
+            QString detail = (marks(30) + u' ').repeated(ShortcutLimits::kDetailLength / 32);
+            detail = detail.left(ShortcutLimits::kDetailLength);
+            const QString title = (marks(30) + u' ').repeated(ShortcutLimits::kTitleLength / 32);
+            for (qsizetype size = 0; size < limit - 10000;) {
+                shortcuts.append(customShortcut(QStringLiteral("custom-%1").arg(shortcuts.size()), title,
+                                                {"⌃", "L"}, {title.left(ShortcutLimits::kAppNameLength)})
+                                     .toJson());
+                size += QJsonDocument(shortcuts.last().toObject()).toJson(QJsonDocument::Compact).size() + 1;
+            }
+        }
+        if (content.isEmpty())
+            content = QJsonDocument(QJsonObject{{"customShortcuts", shortcuts}, {"favorites", favorites}})
+                          .toJson(QJsonDocument::Compact);
+        QVERIFY(content.size() <= BackupService::kMaxFileSize);
+        QVERIFY(writeFile(m_dir.filePath(kFileName), content));
+        expectFailedImport(m_dir.filePath(kFileName));
+    }
+
     void largestAcceptedFile()
     {
         // Exactly at the limit is still read.
@@ -355,7 +408,10 @@ private:
         FakeFileDialogs dialogs;
         dialogs.setAnswer(path);
 
-        QCOMPARE(BackupService::importFile(model, dialogs), BackupImportOutcome::failed);
+        // Nothing blocks, reads without end or takes long normalising.
+        BackupImportOutcome outcome = BackupImportOutcome::merged;
+        QVERIFY(finishesWithin(60s, [&] { outcome = BackupService::importFile(model, dialogs); }));
+        QCOMPARE(outcome, BackupImportOutcome::failed);
         QCOMPARE(model.customShortcuts(), custom);
         QCOMPARE(model.favorites(), favorites);
         QCOMPARE(customChanges.count() + favoriteChanges.count() + results.count(), 0);

@@ -1,5 +1,6 @@
 #include "model/Localization.h"
 #include "model/Shortcut.h"
+#include "model/ShortcutLimits.h"
 #include "platform/fake/FakePreferences.h"
 
 #include <QJsonArray>
@@ -70,6 +71,42 @@ private slots:
         QTest::newRow("detail as array") << with("detail", QJsonArray{}) << false;
         QTest::newRow("category as number") << with("category", 0) << false;
         QTest::newRow("not an object") << QJsonValue(QJsonArray{}) << false;
+
+        // Limits: each field at its limit is taken, one unit more is not.
+        const auto text = [](qsizetype length) { return QString(length, u'x'); };
+        const auto strings = [](qsizetype count, qsizetype length) {
+            QJsonArray array;
+            for (qsizetype i = 0; i < count; ++i)
+                array.append(QString(length, u'k'));
+            return array;
+        };
+        QTest::newRow("id at its limit") << with("id", text(ShortcutLimits::kIdLength)) << true;
+        QTest::newRow("id too long") << with("id", text(ShortcutLimits::kIdLength + 1)) << false;
+        QTest::newRow("title at its limit") << with("title", text(ShortcutLimits::kTitleLength)) << true;
+        QTest::newRow("title too long") << with("title", text(ShortcutLimits::kTitleLength + 1)) << false;
+        QTest::newRow("detail too long") << with("detail", text(ShortcutLimits::kDetailLength + 1)) << false;
+        QTest::newRow("keys at their limits")
+            << with("keys", strings(ShortcutLimits::kKeyCount, ShortcutLimits::kKeyTokenLength)) << true;
+        QTest::newRow("too many keys") << with("keys", strings(ShortcutLimits::kKeyCount + 1, 1)) << false;
+        QTest::newRow("key token too long")
+            << with("keys", strings(1, ShortcutLimits::kKeyTokenLength + 1)) << false;
+        QTest::newRow("too many apps") << with("apps", strings(ShortcutLimits::kAppCount + 1, 1)) << false;
+        QTest::newRow("app name too long")
+            << with("apps", strings(1, ShortcutLimits::kAppNameLength + 1)) << false;
+        QTest::newRow("category far too long") << with("category", QString(100000, QChar(0x301))) << false;
+        // Marks that need reordering: the costly case for normalisation.
+        const auto marks = [](qsizetype count) {
+            QString run = QStringLiteral("a");
+            for (qsizetype i = 0; i < count; ++i)
+                run.append(QChar(i % 2 ? 0x0301 : 0x0316));
+            return run;
+        };
+        QTest::newRow("30 combining marks in a row") << with("title", marks(30)) << true;
+        QTest::newRow("31 combining marks in a row") << with("title", marks(31)) << false;
+        QTest::newRow("marks in runs of 30") << with("detail", (marks(30) + u' ').repeated(60)) << true;
+        QTest::newRow("80,000 combining marks") << with("title", marks(80000)) << false;
+        QTest::newRow("a mark beyond the BMP in a run")
+            << with("title", marks(30) + QString::fromUcs4(U"\U0001D165")) << false;
     }
 
     void jsonRecord()
