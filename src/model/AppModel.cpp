@@ -907,7 +907,7 @@ void AppModel::readNextApplication(const std::shared_ptr<AllAppsImport> &walk)
         // Every application counts, also those skipped.
         setImportProgress(ImportProgress{int(index) + 1, total});
         const RunningApplication &application = walk->applications.at(index);
-        if (application.name.isEmpty())
+        if (application.name.isEmpty() || !fitsAsAppName(application.name))
             continue;
         // One at a time: the next read is asked for only when this one has answered.
         m_menuImport->read(

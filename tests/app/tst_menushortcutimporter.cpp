@@ -1,11 +1,17 @@
 #include "app/MenuShortcutImporter.h"
 #include "model/Localization.h"
+#include "model/ShortcutLimits.h"
+#include "platform/FileTestSupport.h"
 #include "platform/fake/FakeAccessibility.h"
 #include "platform/fake/FakePreferences.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -222,15 +228,134 @@ private slots:
         QCOMPARE(save.detail(), detail);
     }
 
+    // Without locale rules, and one character to one character: a character whose upper case
+    // would be two ("ß" to "SS") stays as it is.
+    void upperCasesWithoutLocale_data()
+    {
+        QTest::addColumn<QString>("character");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("i, also in a Turkish locale") << "i"
+                                                     << "I";
+        QTest::newRow("í") << "í"
+                           << "Í";
+        QTest::newRow("ß stays") << "ß"
+                                 << "ß";
+        QTest::newRow("ŉ stays") << "ŉ"
+                                 << "ŉ";
+        QTest::newRow("ﬁ ligature stays") << "ﬁ"
+                                          << "ﬁ";
+        QTest::newRow("ǆ to its own capital") << "ǆ"
+                                              << "Ǆ";
+        QTest::newRow("beyond the BMP")
+            << QString::fromUcs4(U"\U00010428") << QString::fromUcs4(U"\U00010400");
+        QTest::newRow("digit") << "4"
+                               << "4";
+    }
+
     void upperCasesWithoutLocale()
     {
+        QFETCH(QString, character);
+        QFETCH(QString, key);
+        QLocale::setDefault(QLocale(QLocale::Turkish));
         FakeAccessibility fake;
-        installMenuBar(fake, {menu(fake, QStringLiteral("Soubor"),
-                                   {fake.addMenuItem("Ínfo", "í", 8), fake.addMenuItem("Straße", "ß", 8)})});
+        installMenuBar(fake,
+                       {menu(fake, QStringLiteral("Soubor"), {fake.addMenuItem("Item", character, 8)})});
         const QList<Shortcut> result = import(fake);
-        QCOMPARE(result.size(), 2);
-        QCOMPARE(result[0].keys(), QStringList{"Í"});
-        QCOMPARE(result[1].keys(), QStringList{"SS"});
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(result.size(), 1);
+        QCOMPARE(result.first().keys(), QStringList{key});
+    }
+
+    // An item whose record the store would refuse is left out, and costs nothing to leave out;
+    // the items around it still come in.
+    void itemsBeyondTheLimitsAreLeftOut()
+    {
+        FakeAccessibility fake;
+        QString marks = QStringLiteral("a");
+        for (int i = 0; i < 80000; ++i)
+            marks.append(QChar(i % 2 ? 0x0301 : 0x0316));
+        installMenuBar(
+            fake, {menu(fake, "File",
+                        {fake.addMenuItem("Before", "b", 12),
+                         fake.addMenuItem(QString(ShortcutLimits::kTitleLength + 1, u't'), "t", 12),
+                         fake.addMenuItem(QString(ShortcutLimits::kTitleLength, u'l'), "l", 12),
+                         fake.addMenuItem(marks, "m", 12),
+                         fake.addMenuItem("Long Key", QString(ShortcutLimits::kKeyTokenLength + 1, u'k'), 12),
+                         fake.addMenuItem("After", "a", 12)})});
+        QList<Shortcut> result;
+        QVERIFY(FileTestSupport::finishesWithin(30s, [&] { result = import(fake); }));
+        QCOMPARE(result.size(), 3);
+        QCOMPARE(result[0].title(), QStringLiteral("Before"));
+        QCOMPARE(result[1].title().size(), ShortcutLimits::kTitleLength);
+        QCOMPARE(result[2].title(), QStringLiteral("After"));
+        // Nor does an application whose name no record could carry give any.
+        QVERIFY(import(fake, QString(ShortcutLimits::kAppNameLength + 1, u'n')).isEmpty());
+    }
+
+    // Past its budget of fetches, of text or of time, an application's read ends with `menu`.
+    void budgetEndsTheRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("dense graph: every node lists them all") << "dense";
+        QTest::newRow("titles of 1 MB") << "long titles";
+        QTest::newRow("an application that answers slowly") << "slow";
+    }
+
+    void budgetEndsTheRead()
+    {
+        QFETCH(QString, kind);
+        FakeAccessibility fake;
+        MenuReadBudget budget;
+        QList<ElementRef> nodes;
+        if (kind == u"dense") {
+            for (int i = 0; i < 1500; ++i)
+                nodes.append(fake.addMenuItem(QStringLiteral("Item %1").arg(i), "a", 12));
+            for (const ElementRef &node : nodes)
+                fake.setChildren(node, nodes);
+            installMenuBar(fake, nodes);
+        } else if (kind == u"long titles") {
+            const QString title(1000000, u't');
+            for (int i = 0; i < 200; ++i)
+                nodes.append(fake.addMenuItem(title, "a", 12));
+            installMenuBar(fake, {menu(fake, "File", nodes)});
+        } else {
+            for (int i = 0; i < 2000; ++i)
+                nodes.append(fake.addMenuItem(QStringLiteral("Item %1").arg(i), "a", 12));
+            installMenuBar(fake, {menu(fake, "File", nodes)});
+            fake.setReadHook([](const QString &) { QThread::msleep(1); });
+            budget.deadline = std::chrono::milliseconds(300);
+        }
+
+        std::optional<MenuImportError::Code> error;
+        QVERIFY(FileTestSupport::finishesWithin(60s, [&] {
+            try {
+                MenuShortcutImporter::importFromApplication(fake, kAppPid, QStringLiteral("Notes"), budget);
+            } catch (const MenuImportError &e) {
+                error = e.code();
+            }
+        }));
+        QCOMPARE(error, std::optional(MenuImportError::menu));
+        if (kind == u"dense")
+            QVERIFY(fake.readCount() < 1000);
+    }
+
+    // Within the budget nothing changes: a menu just under each bound reads whole.
+    void withinTheBudgetReadsWhole()
+    {
+        FakeAccessibility fake;
+        QList<ElementRef> items;
+        for (int i = 0; i < 10; ++i)
+            items.append(fake.addMenuItem(QStringLiteral("Item %1").arg(i), "a", 12));
+        installMenuBar(fake, {menu(fake, "File", items)});
+        MenuReadBudget budget;
+        // The bar, its title and the popup each hand out their children: 1 + 1 + 10.
+        budget.fetches = 12;
+        QCOMPARE(MenuShortcutImporter::importFromApplication(fake, kAppPid, QStringLiteral("Notes"), budget)
+                     .size(),
+                 10);
+        budget.fetches = 11;
+        QVERIFY_THROWS_EXCEPTION(MenuImportError, MenuShortcutImporter::importFromApplication(
+                                                      fake, kAppPid, QStringLiteral("Notes"), budget));
     }
 
     void walksChildrenBeforeParents()

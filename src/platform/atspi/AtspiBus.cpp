@@ -3,6 +3,7 @@
 #include <atspi/atspi.h>
 #include <dbus/dbus.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -76,6 +77,18 @@ bool enterVariant(DBusMessage *message, int type, DBusMessageIter *value)
     dbus_message_iter_init(message, &iter);
     dbus_message_iter_recurse(&iter, value);
     return dbus_message_iter_get_arg_type(value) == type;
+}
+
+std::optional<QString> boundedText(const char *text, qsizetype maxBytes)
+{
+    if (!text)
+        return QString();
+    // Looks no further than one byte past the limit.
+    const size_t length =
+        qstrnlen(text, size_t(std::min<qsizetype>(maxBytes, AtspiBus::Reply::kAnyLength - 1)) + 1);
+    if (qsizetype(length) > maxBytes)
+        return std::nullopt;
+    return QString::fromUtf8(text, qsizetype(length));
 }
 
 }  // namespace
@@ -235,13 +248,13 @@ std::optional<quint32> AtspiBus::Reply::uint32() const
     return value;
 }
 
-std::optional<QString> AtspiBus::Reply::string() const
+std::optional<QString> AtspiBus::Reply::string(qsizetype maxBytes) const
 {
     if (!hasSignature(m_message, "s"))
         return std::nullopt;
     const char *value = nullptr;
     dbus_message_get_args(m_message, nullptr, DBUS_TYPE_STRING, &value, DBUS_TYPE_INVALID);
-    return QString::fromUtf8(value ? value : "");
+    return boundedText(value, maxBytes);
 }
 
 std::optional<AtspiObjectRef> AtspiBus::Reply::object() const
@@ -322,14 +335,14 @@ std::optional<QRect> AtspiBus::Reply::rect() const
     return QRect(values[0], values[1], values[2], values[3]);
 }
 
-std::optional<QString> AtspiBus::Reply::variantString() const
+std::optional<QString> AtspiBus::Reply::variantString(qsizetype maxBytes) const
 {
     DBusMessageIter value;
     if (!enterVariant(m_message, DBUS_TYPE_STRING, &value))
         return std::nullopt;
     const char *text = nullptr;
     dbus_message_iter_get_basic(&value, &text);
-    return QString::fromUtf8(text ? text : "");
+    return boundedText(text, maxBytes);
 }
 
 std::optional<qint32> AtspiBus::Reply::variantInt32() const

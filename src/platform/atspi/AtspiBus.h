@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -63,6 +64,8 @@ public:
     class Reply
     {
     public:
+        static constexpr qsizetype kAnyLength = std::numeric_limits<qsizetype>::max();
+
         Reply() = default;
         explicit Reply(DBusMessage *message) : m_message(message) {}
         Reply(Reply &&other) noexcept;
@@ -71,7 +74,8 @@ public:
 
         bool isValid() const { return m_message != nullptr; }
         std::optional<quint32> uint32() const;
-        std::optional<QString> string() const;
+        /// None also when longer than `maxBytes` in UTF-8: such a string is never converted.
+        std::optional<QString> string(qsizetype maxBytes = kAnyLength) const;
         std::optional<AtspiObjectRef> object() const;
         QList<AtspiObjectRef> objects() const;
         QStringList strings() const;
@@ -79,7 +83,7 @@ public:
         std::optional<quint64> states() const;
         std::optional<QRect> rect() const;
         /// Properties.Get replies carry their value in a variant.
-        std::optional<QString> variantString() const;
+        std::optional<QString> variantString(qsizetype maxBytes = kAnyLength) const;
         std::optional<qint32> variantInt32() const;
         std::optional<AtspiObjectRef> variantObject() const;
 

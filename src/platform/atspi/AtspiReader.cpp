@@ -11,6 +11,13 @@ using Error = Accessibility::Error;
 constexpr const char *kActionInterface = "org.a11y.atspi.Action";
 // Bounds on what one read asks of another application, whatever its tree looks like.
 constexpr qsizetype kMaxChildren = 10000;
+// What is read of that many elements goes in one round trip, and its replies are let go before
+// the next: a few of them at a time whatever they hold.
+constexpr qsizetype kFetchChunk = 32;
+// Longer than any name a menu shows: taken for no name, and never converted. A longer binding
+// is no binding.
+constexpr qsizetype kMaxNameBytes = 4096;
+constexpr qsizetype kMaxKeyBindingBytes = 256;
 constexpr int kMenuBarSearchDepth = 6;
 constexpr int kMenuBarSearchElements = 400;
 constexpr int kOpenMenuDepth = 12;
@@ -80,12 +87,18 @@ Accessibility::ElementRef asRef(const AtspiElementPtr &element)
 }  // namespace
 
 AtspiReader::AtspiReader(qint32 ownPid, std::chrono::milliseconds callTimeout)
-    : m_bus(callTimeout), m_ownPid(ownPid)
+    : m_bus(callTimeout), m_readTimeout(2 * callTimeout), m_ownPid(ownPid)
 {}
+
+bool AtspiReader::readTimedOut() const
+{
+    return std::chrono::steady_clock::now() > m_readDeadline;
+}
 
 Error AtspiReader::read(const AtspiElement &element, const QString &attribute, Accessibility::Value *value)
 {
     *value = std::monostate();
+    m_readDeadline = std::chrono::steady_clock::now() + m_readTimeout;
     const bool isNode = element.kind() == AtspiElement::Kind::node;
 
     if (attribute == QLatin1String(Accessibility::kMenuBarAttribute)) {
@@ -138,7 +151,7 @@ Error AtspiReader::read(const AtspiElement &element, const QString &attribute, A
             AtspiBus::Batch batch(m_bus);
             const int name = batch.name(*root);
             batch.wait();
-            const std::optional<QString> text = batch.reply(name).variantString();
+            const std::optional<QString> text = batch.reply(name).variantString(kMaxNameBytes);
             if (!text)
                 return Error::cannotComplete;
             *value = *text;
@@ -181,6 +194,7 @@ Error AtspiReader::read(const AtspiElement &element, const QString &attribute, A
 Error AtspiReader::elementAt(const AtspiElement &element, QPoint point, Accessibility::ElementRef *result)
 {
     *result = nullptr;
+    m_readDeadline = std::chrono::steady_clock::now() + m_readTimeout;
     if (element.kind() != AtspiElement::Kind::systemWide)
         return Error::illegalArgument;
     // Never look into our own process: our own windows are not another application's.
@@ -269,11 +283,23 @@ std::optional<AtspiReader::Elements> AtspiReader::children(const AtspiObjectRef 
     QList<const AtspiElement *> fetched;
     for (const AtspiElementPtr &child : result)
         fetched.append(child.get());
-    fetchInfo(fetched, fetch);
+    if (!fetchInfo(fetched, fetch))
+        return std::nullopt;
     return result;
 }
 
-void AtspiReader::fetchInfo(const QList<const AtspiElement *> &elements, int fetch)
+bool AtspiReader::fetchInfo(const QList<const AtspiElement *> &elements, int fetch)
+{
+    for (qsizetype start = 0; start < elements.size(); start += kFetchChunk) {
+        // An application that answers every call just in time still ends the read in time.
+        if (start > 0 && readTimedOut())
+            return false;
+        fetchChunk(elements.mid(start, kFetchChunk), fetch);
+    }
+    return true;
+}
+
+void AtspiReader::fetchChunk(const QList<const AtspiElement *> &elements, int fetch)
 {
     struct Pending
     {
@@ -312,7 +338,7 @@ void AtspiReader::fetchInfo(const QList<const AtspiElement *> &elements, int fet
                 continue;
             AtspiElementInfo info;
             info.role = *role;
-            info.name = batch.reply(entry.name).variantString().value_or(QString());
+            info.name = batch.reply(entry.name).variantString(kMaxNameBytes).value_or(QString());
             if (const std::optional<qint32> count = batch.reply(entry.childCount).variantInt32())
                 info.childCount = qMax(0, *count);
             element->info = info;
@@ -328,7 +354,7 @@ void AtspiReader::fetchInfo(const QList<const AtspiElement *> &elements, int fet
         return;
     bindings.wait();
     for (const auto &[element, index] : bindingReplies)
-        element->info->keyBinding = bindings.reply(index).string();
+        element->info->keyBinding = bindings.reply(index).string(kMaxKeyBindingBytes);
 }
 
 bool AtspiReader::ensureInfo(const AtspiElement &element)

@@ -12,6 +12,10 @@
 
 /// Answers the accessibility layer's reads from the accessibility bus: attributes of elements and
 /// the element at a point. Lives on the accessibility thread and is used there only.
+///
+/// One read ends in about twice the call timeout, however many elements it asks about and however
+/// slowly the application answers; it holds the replies of a few elements at a time, and a name
+/// too long for any menu reads as none.
 class AtspiReader
 {
 public:
@@ -35,8 +39,11 @@ private:
     /// The children of an object with what is read of them; none when they can't be read.
     std::optional<Elements> children(const AtspiObjectRef &parent, std::optional<quint32> parentRole,
                                      int fetch);
-    /// Reads what is not yet known of the elements, all in the same round trips.
-    void fetchInfo(const QList<const AtspiElement *> &elements, int fetch);
+    /// Reads what is not yet known of the elements, a few in each round trip; false when the
+    /// read ran out of time before all were read.
+    bool fetchInfo(const QList<const AtspiElement *> &elements, int fetch);
+    void fetchChunk(const QList<const AtspiElement *> &elements, int fetch);
+    bool readTimedOut() const;
     bool ensureInfo(const AtspiElement &element);
     std::optional<quint32> parentRoleOf(const AtspiElement &element);
 
@@ -66,6 +73,8 @@ private:
 
     AtspiBus m_bus;
     AtspiWindowLocator m_windows;
+    std::chrono::milliseconds m_readTimeout;
+    std::chrono::steady_clock::time_point m_readDeadline = std::chrono::steady_clock::time_point::max();
     qint32 m_ownPid;
     /// By bus name, oldest first; only while following menus.
     QHash<QByteArray, QList<Shown>> m_shown;
