@@ -3,6 +3,7 @@
 #include "platform/x11/X11Connection.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <cstdlib>
 #include <memory>
@@ -118,18 +119,22 @@ QList<RunningApplication> X11Workspace::runningApplications() const
     if (!isAvailable())
         return result;
     const QList<X11Clients::ClientInfo> infos = m_clients.describe(m_clients.clientWindows());
+    // One application per process, in the order of its first window; found by hash, as a desktop
+    // may hold thousands of windows.
+    QHash<qint32, qsizetype> indexOfPid;
     for (const X11Clients::ClientInfo &info : infos) {
         if (info.pid <= 0)
             continue;
-        auto known = std::find_if(result.begin(), result.end(),
-                                  [&](const RunningApplication &app) { return app.pid == info.pid; });
-        if (known == result.end()) {
+        const auto known = indexOfPid.constFind(info.pid);
+        if (known == indexOfPid.cend()) {
+            indexOfPid.insert(info.pid, result.size());
             result.append(RunningApplication{nameFor(info), info.pid, info.regular});
             continue;
         }
-        known->regular = known->regular || info.regular;
-        if (known->name.isEmpty())
-            known->name = nameFor(info);
+        RunningApplication &application = result[*known];
+        application.regular = application.regular || info.regular;
+        if (application.name.isEmpty())
+            application.name = nameFor(info);
     }
     return result;
 }
