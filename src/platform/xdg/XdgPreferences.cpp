@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <unistd.h>
 #include <cerrno>
@@ -16,8 +17,15 @@
 namespace {
 
 const QString kValues = QStringLiteral("values");
-const QString kFormat = QStringLiteral("format");
-constexpr int kFormatVersion = 1;
+constexpr char kFileStart[] = "{\"format\":1,\"values\":{";
+constexpr char kFileEnd[] = "}}";
+
+// One member as compact JSON: "key":value.
+QByteArray entryText(const QString &key, const QJsonValue &value)
+{
+    const QByteArray object = QJsonDocument(QJsonObject{{key, value}}).toJson(QJsonDocument::Compact);
+    return object.mid(1, object.size() - 2);
+}
 
 }  // namespace
 
@@ -36,10 +44,9 @@ bool XdgPreferences::setObjects(const QVariantMap &values)
     struct Previous
     {
         QString key;
-        std::optional<QJsonValue> stored;
+        std::optional<QByteArray> entry;
         std::optional<QVariant> value;
     };
-    QList<Previous> previous;
     QHash<QString, QVariant> canonicalValues;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         if (!it.value().isValid())
@@ -49,29 +56,29 @@ bool XdgPreferences::setObjects(const QVariantMap &values)
             return false;
         canonicalValues.insert(it.key(), stored);
     }
+    QList<Previous> previous;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
-        const auto stored = m_stored.constFind(it.key());
+        const auto entry = m_entries.constFind(it.key());
         const auto value = m_values.constFind(it.key());
-        previous.append(
-            {it.key(),
-             stored != m_stored.constEnd() ? std::optional<QJsonValue>(stored.value()) : std::nullopt,
-             value != m_values.cend() ? std::optional<QVariant>(*value) : std::nullopt});
+        previous.append({it.key(),
+                         entry != m_entries.cend() ? std::optional<QByteArray>(*entry) : std::nullopt,
+                         value != m_values.cend() ? std::optional<QVariant>(*value) : std::nullopt});
         if (const auto found = canonicalValues.constFind(it.key()); found != canonicalValues.cend()) {
             m_values.insert(it.key(), *found);
-            m_stored.insert(it.key(), encode(*found));
+            m_entries.insert(it.key(), entryText(it.key(), encode(*found)));
         } else {
             m_values.remove(it.key());
-            m_stored.remove(it.key());
+            m_entries.remove(it.key());
         }
     }
     if (write())
         return true;
     // Put back what this run had, so that it sees what a restart would load.
     for (const Previous &entry : std::as_const(previous)) {
-        if (entry.stored)
-            m_stored.insert(entry.key, *entry.stored);
+        if (entry.entry)
+            m_entries.insert(entry.key, *entry.entry);
         else
-            m_stored.remove(entry.key);
+            m_entries.remove(entry.key);
         if (entry.value)
             m_values.insert(entry.key, *entry.value);
         else
@@ -96,8 +103,9 @@ void XdgPreferences::load()
         m_fileUnreadable = true;
         return;
     }
-    m_stored = values.toObject();
-    for (auto it = m_stored.constBegin(); it != m_stored.constEnd(); ++it) {
+    const QJsonObject stored = values.toObject();
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+        m_entries.insert(it.key(), entryText(it.key(), it.value()));
         const QVariant value = decode(it.value());
         if (value.isValid())
             m_values.insert(it.key(), value);
@@ -106,12 +114,22 @@ void XdgPreferences::load()
 
 bool XdgPreferences::write()
 {
-    QJsonObject root;
-    root.insert(kFormat, kFormatVersion);
-    root.insert(kValues, m_stored);
-    const QByteArray bytes = QJsonDocument(root).toJson(QJsonDocument::Compact);
-    if (bytes.size() > kMaxWrittenSize)
+    // Put together from the entries as they are: a set costs the encoding of its own values only.
+    qsizetype size = qsizetype(qstrlen(kFileStart) + qstrlen(kFileEnd)) + m_entries.size();
+    for (const QByteArray &entry : std::as_const(m_entries))
+        size += entry.size();
+    if (size > kMaxWrittenSize)
         return false;
+    QByteArray bytes;
+    bytes.reserve(size);
+    bytes.append(kFileStart);
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        if (it != m_entries.cbegin())
+            bytes.append(',');
+        bytes.append(*it);
+    }
+    bytes.append(kFileEnd);
+
     if (!QDir().mkpath(QFileInfo(m_path).absolutePath()))
         return false;
     if (m_fileUnreadable) {

@@ -2,8 +2,10 @@
 
 #include "platform/Preferences.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
+#include <QMap>
 
 /// Preferences kept in one JSON file, rewritten atomically on every set. Each value carries its
 /// type, so a stored false comes back as a Boolean and data as data.
@@ -34,9 +36,9 @@ private:
     bool write();
 
     QString m_path;
-    // The stored form, kept whole: an entry that does not decode is written back untouched
-    // until its own key is set.
-    QJsonObject m_stored;
+    // Each entry as the file holds it ("key":value, compact), kept whole: an entry that does not
+    // decode is written back untouched until its own key is set.
+    QMap<QString, QByteArray> m_entries;
     QHash<QString, QVariant> m_values;
     bool m_fileUnreadable = false;
 };
