@@ -1,12 +1,17 @@
 // Prints the time of a whole menu read of a Qt application with 500 menu items (10 menus of 50),
 // on the test desktop:  scripts/test-desktop build/bench/bench/bench_menureader
 // For comparison it also walks the same tree with one plain libatspi call per read.
+// Then the reads that an application can make costly, each in a process of its own so that its
+// peak memory is its own: a dense graph and 200 titles of 1 MB in the fake accessibility tree
+// (these also run without the test desktop), and 200 titles of 1 MB in a real application.
 #undef signals
 #include <atspi/atspi.h>
 #define signals Q_SIGNALS
 
 #include "app/MenuShortcutImporter.h"
 #include "platform/atspi/AtspiAccessibility.h"
+#include "platform/fake/FakeAccessibility.h"
+#include "platform/fake/FakePreferences.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,8 +19,13 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -111,17 +121,174 @@ int plainWalkMain(qint64 pid)
     return 0;
 }
 
+// The peak resident memory of this process so far.
+double peakMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+// One costly read, timed, with how it ended and how far the peak memory grew during it.
+void printCostlyRead(const char *what, const std::function<QList<Shortcut>()> &read,
+                     const std::function<QString()> &extra = {})
+{
+    const double before = peakMiB();
+    QElapsedTimer timer;
+    timer.start();
+    QString outcome;
+    try {
+        outcome = QStringLiteral("%1 records").arg(read().size());
+    } catch (const MenuImportError &error) {
+        outcome = error.code() == MenuImportError::menu ? QStringLiteral("the menu error")
+                                                        : QStringLiteral("another error");
+    }
+    const double elapsed = milliseconds(timer);
+    std::printf("%s: ended with %s after %.0f ms (deadline %lld ms); peak memory grew by %.0f MiB%s\n", what,
+                qPrintable(outcome), elapsed, static_cast<long long>(MenuReadBudget().deadline.count()),
+                peakMiB() - before, extra ? qPrintable(extra()) : "");
+    std::fflush(stdout);
+}
+
+using ElementRef = Accessibility::ElementRef;
+
+// A menu bar of one menu with these items, as the application of pid 1.
+void installMenu(FakeAccessibility &fake, const QList<ElementRef> &items)
+{
+    const ElementRef popup = fake.addContainer(items);
+    const ElementRef title = fake.addMenuItem(QStringLiteral("File"));
+    fake.setChildren(title, {popup});
+    const ElementRef bar = fake.addContainer({title});
+    const ElementRef application = fake.addElement();
+    fake.setAttribute(application, QString::fromLatin1(Accessibility::kMenuBarAttribute), bar);
+    fake.setApplication(1, application);
+}
+
+int denseFakeGraph()
+{
+    // 3,000 nodes, each listing all 3,000: 9 million children handed out to a walk without a budget.
+    FakeAccessibility fake;
+    QList<ElementRef> nodes;
+    for (int i = 0; i < 3000; ++i)
+        nodes.append(fake.addMenuItem(QStringLiteral("Item %1").arg(i), QStringLiteral("a"), 12));
+    for (const ElementRef &node : nodes)
+        fake.setChildren(node, nodes);
+    installMenu(fake, nodes);
+    int readsBefore = fake.readCount();
+    const auto reads = [&] { return QStringLiteral("; %1 reads").arg(fake.readCount() - readsBefore); };
+    printCostlyRead(
+        "Dense fake graph of 3,000 nodes",
+        [&] { return MenuShortcutImporter::importFromApplication(fake, 1, QStringLiteral("Bench")); }, reads);
+    // For comparison, the same walk without its budget: every child handed out is fetched.
+    MenuReadBudget unbounded;
+    unbounded.fetches = unbounded.textBytes = std::numeric_limits<qint64>::max();
+    unbounded.deadline = std::chrono::hours(1);
+    readsBefore = fake.readCount();
+    printCostlyRead(
+        "  the same without the budget",
+        [&] {
+            return MenuShortcutImporter::importFromApplication(fake, 1, QStringLiteral("Bench"), unbounded);
+        },
+        reads);
+    return 0;
+}
+
+int longFakeTitles()
+{
+    FakeAccessibility fake;
+    QList<ElementRef> items;
+    for (int i = 0; i < 200; ++i)
+        items.append(fake.addMenuItem(QString(1000000, QChar(u'a' + i % 26)), QStringLiteral("a"), 12));
+    installMenu(fake, items);
+    printCostlyRead("200 titles of 1 MB, fake tree", [&] {
+        return MenuShortcutImporter::importFromApplication(fake, 1, QStringLiteral("Bench"));
+    });
+    return 0;
+}
+
+int longBusTitles(qint32 pid)
+{
+    AtspiAccessibility accessibility;
+    const auto readOnReadingThread = [&accessibility, pid] {
+        QList<Shortcut> records;
+        std::optional<MenuImportError> error;
+        QSemaphore done;
+        accessibility.runJob([&] {
+            try {
+                records =
+                    MenuShortcutImporter::importFromApplication(accessibility, pid, QStringLiteral("Bench"));
+            } catch (const MenuImportError &e) {
+                error = e;
+            }
+            done.release();
+        });
+        done.acquire();
+        if (error)
+            throw *error;
+        return records;
+    };
+    // It appears on the bus a while after it starts; its menu bar shows it is there, and reading
+    // that much touches none of the long titles.
+    for (int attempt = 0; attempt < 150; ++attempt) {
+        Accessibility::Value bar;
+        if (accessibility.copyAttributeValue(accessibility.createApplication(pid),
+                                             QString::fromLatin1(Accessibility::kMenuBarAttribute),
+                                             &bar) == Accessibility::Error::success)
+            break;
+        QThread::msleep(100);
+    }
+    printCostlyRead("200 titles of 1 MB in a Qt application, over the bus", readOnReadingThread,
+                    [] { return QStringLiteral(" (the ten ordinary items are the records)"); });
+    return 0;
+}
+
+// Runs one of the costly reads in a process of its own.
+void runScenario(const QString &name, const QStringList &arguments = {})
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                QStringList{QStringLiteral("--scenario"), name} + arguments);
+    child.waitForFinished(300000);
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    static FakePreferences languageStore;
+    Preferences::setStandard(&languageStore);
     if (argc == 3 && qstrcmp(argv[1], "--plain-walk") == 0)
         return plainWalkMain(QByteArray(argv[2]).toLongLong());
-    if (qEnvironmentVariableIsEmpty("KAVRINO_TEST_DESKTOP")) {
-        std::fprintf(stderr, "Run inside scripts/test-desktop.\n");
+    if (argc >= 3 && qstrcmp(argv[1], "--scenario") == 0) {
+        if (qstrcmp(argv[2], "dense") == 0)
+            return denseFakeGraph();
+        if (qstrcmp(argv[2], "long-fake") == 0)
+            return longFakeTitles();
+        if (qstrcmp(argv[2], "long-bus") == 0 && argc == 4)
+            return longBusTitles(qint32(QByteArray(argv[3]).toInt()));
         return 2;
     }
+    runScenario(QStringLiteral("dense"));
+    runScenario(QStringLiteral("long-fake"));
+    if (qEnvironmentVariableIsEmpty("KAVRINO_TEST_DESKTOP")) {
+        std::fprintf(stderr, "Run inside scripts/test-desktop for the reads over the bus.\n");
+        return 2;
+    }
+    {
+        QProcess fixture;
+        fixture.start(QStringLiteral(ATSPI_FIXTURE_PATH),
+                      {QStringLiteral("--menus"), QStringLiteral("1"), QStringLiteral("--items"),
+                       QStringLiteral("10"), QStringLiteral("--long-titles"), QStringLiteral("200"),
+                       QStringLiteral("--title-length"), QStringLiteral("1000000")});
+        if (!fixture.waitForStarted())
+            return 1;
+        runScenario(QStringLiteral("long-bus"), {QString::number(fixture.processId())});
+        fixture.terminate();
+        fixture.waitForFinished();
+    }
+
     AtspiAccessibility accessibility;
     QProcess fixture;
     fixture.start(QStringLiteral(ATSPI_FIXTURE_PATH), {QStringLiteral("--menus"), QStringLiteral("10"),

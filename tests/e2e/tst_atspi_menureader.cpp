@@ -185,6 +185,26 @@ private slots:
         stop(*fixture);
     }
 
+    // Titles far longer than any menu's are not taken, nor held: those items give no record, the
+    // others all do.
+    void longTitlesAreLeftOut()
+    {
+        auto fixture =
+            startReadable(*m_accessibility, QStringLiteral(ATSPI_FIXTURE_PATH),
+                          {QStringLiteral("--menus"), QStringLiteral("1"), QStringLiteral("--items"),
+                           QStringLiteral("10"), QStringLiteral("--long-titles"), QStringLiteral("40"),
+                           QStringLiteral("--title-length"), QStringLiteral("50000")});
+        QVERIFY(fixture);
+        const ImportResult result =
+            importOnReadingThread(*m_accessibility, qint32(fixture->processId()), QStringLiteral("Long"));
+        QVERIFY2(std::holds_alternative<QList<Shortcut>>(result), qPrintable(describe(result)));
+        const QList<Shortcut> records = std::get<QList<Shortcut>>(result);
+        QCOMPARE(records.size(), 10);
+        for (int i = 0; i < records.size(); ++i)
+            QCOMPARE(records[i].title(), QStringLiteral("Item 0-%1").arg(i));
+        stop(*fixture);
+    }
+
     void processWithoutAccessibleApplicationGivesMenu()
     {
         QProcess sleeper;

@@ -383,6 +383,10 @@ int AtspiBus::Batch::add(DBusMessage *message)
             if (!dbus_connection_send_with_reply(m_bus.m_connection, message, &pending,
                                                  int(m_bus.m_callTimeout.count())))
                 pending = nullptr;
+            if (pending && !m_sentAny) {
+                m_sentAt = std::chrono::steady_clock::now();
+                m_sentAny = true;
+            }
         }
         dbus_message_unref(message);
     }
@@ -485,13 +489,40 @@ int AtspiBus::Batch::processId(const QByteArray &busName)
 
 void AtspiBus::Batch::wait()
 {
-    if (m_bus.m_connection)
-        dbus_connection_flush(m_bus.m_connection);
+    DBusConnection *connection = m_bus.m_connection;
+    const auto completed = [this] {
+        return std::all_of(m_pending.cbegin(), m_pending.cend(), [](DBusPendingCall *pending) {
+            return !pending || dbus_pending_call_get_completed(pending);
+        });
+    };
+    // libdbus counts a call's timeout from when one waits for it, so waiting for each in turn can
+    // take the timeout once per call of an application that answers slowly: wait for all at once,
+    // until the timeout after sending.
+    if (connection) {
+        dbus_connection_flush(connection);
+        const auto deadline = m_sentAt + m_bus.m_callTimeout;
+        while (!completed()) {
+            if (dbus_connection_get_dispatch_status(connection) == DBUS_DISPATCH_DATA_REMAINS) {
+                dbus_connection_dispatch(connection);
+                continue;
+            }
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !dbus_connection_read_write(connection, int(left.count())))
+                break;
+        }
+    }
     for (size_t i = 0; i < m_pending.size(); ++i) {
         DBusPendingCall *pending = std::exchange(m_pending[i], nullptr);
         if (!pending)
             continue;
-        dbus_pending_call_block(pending);
+        if (!dbus_pending_call_get_completed(pending)) {
+            // Its reply, should it still come, is let go when it arrives.
+            m_bus.markHung(m_destinations[i]);
+            dbus_pending_call_cancel(pending);
+            dbus_pending_call_unref(pending);
+            continue;
+        }
         DBusMessage *message = dbus_pending_call_steal_reply(pending);
         dbus_pending_call_unref(pending);
         if (!message)

@@ -114,7 +114,8 @@ public:
         int applications();
         int processId(const QByteArray &busName);
 
-        /// Waits for every reply; each call waits no longer than the call timeout from its sending.
+        /// Waits for every reply, all of them no longer than the call timeout from the first
+        /// sending; a call still unanswered then fails and marks its application as hung.
         void wait();
         Reply &reply(int index) { return m_replies[size_t(index)]; }
 
@@ -123,6 +124,8 @@ public:
         int property(const AtspiObjectRef &object, const char *interface, const char *name);
 
         AtspiBus &m_bus;
+        std::chrono::steady_clock::time_point m_sentAt;
+        bool m_sentAny = false;
         std::vector<DBusPendingCall *> m_pending;
         std::vector<QByteArray> m_destinations;
         std::vector<Reply> m_replies;
