@@ -574,8 +574,14 @@ bool AppModel::deleteCustom(const Shortcut &shortcut)
     shortcuts.removeIf([&id](const Shortcut &custom) { return custom.id() == id; });
     QSet<QString> favorites = m_favorites;
     favorites.remove(id);
-    if (!store({{kFavoritesKey, favoritesValue(favorites)},
-                {kCustomShortcutsKey, customShortcutsValue(shortcuts)}}))
+    return replaceUserData(std::move(shortcuts), std::move(favorites));
+}
+
+bool AppModel::replaceUserData(QList<Shortcut> shortcuts, QSet<QString> favorites)
+{
+    // Both or neither, so that a restart never finds half of a change.
+    if (!store({{kCustomShortcutsKey, customShortcutsValue(shortcuts)},
+                {kFavoritesKey, favoritesValue(favorites)}}))
         return false;
     m_customShortcuts = std::move(shortcuts);
     m_favorites = std::move(favorites);
@@ -1029,14 +1035,5 @@ bool AppModel::importBackup(const QByteArray &data)
     QSet<QString> favorites = m_favorites;
     for (const QString &id : backup->favorites)
         favorites.insert(id);
-    // Both or neither, so that a restart never finds half a merge.
-    if (!store({{kCustomShortcutsKey, customShortcutsValue(shortcuts)},
-                {kFavoritesKey, favoritesValue(favorites)}}))
-        return false;
-    m_customShortcuts = std::move(shortcuts);
-    m_favorites = std::move(favorites);
-    emit customShortcutsChanged();
-    emit favoritesChanged();
-    emit resultsChanged();
-    return true;
+    return replaceUserData(std::move(shortcuts), std::move(favorites));
 }

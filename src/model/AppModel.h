@@ -265,6 +265,9 @@ private:
     static std::optional<QVariant> favoritesValue(const QSet<QString> &favorites);
     static std::optional<QVariant> customShortcutsValue(const QList<Shortcut> &shortcuts);
     static QVariant usageCountsValue(const QHash<QString, qint64> &counts);
+    /// Stores both lists and then shows them, with their signals; false, changing nothing, when
+    /// the store does not keep them.
+    bool replaceUserData(QList<Shortcut> shortcuts, QSet<QString> favorites);
 
     Preferences &m_preferences;
     Workspace &m_workspace;
