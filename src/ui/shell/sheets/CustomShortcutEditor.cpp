@@ -136,6 +136,10 @@ CustomShortcutEditor::CustomShortcutEditor(AppModel &model, QWidget *parent)
     column->addWidget(m_scrollArea, 1);
 
     auto *buttons = new QHBoxLayout;
+    m_saveFailure = Theme::plainLabel(Theme::caption(), this, Theme::red());
+    m_saveFailure->setWordWrap(true);
+    m_saveFailure->hide();
+    buttons->addWidget(m_saveFailure, 1);
     buttons->addStretch(1);
     buttons->addWidget(m_cancelButton);
     buttons->addWidget(m_addButton);
@@ -251,6 +255,12 @@ void CustomShortcutEditor::save()
     const QString id =
         QStringLiteral("custom-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const auto category = Shortcut::Category(m_category->currentData().toInt());
-    m_model.addCustom(Shortcut(id, title, keys, category, appsOf(app), detail));
+    // A shortcut the store refused is not in the list either: the sheet stays, with what was typed.
+    if (!m_model.addCustom(Shortcut(id, title, keys, category, appsOf(app), detail))) {
+        m_saveFailure->setText(tr2(QStringLiteral("The shortcut couldn't be saved."),
+                                   QStringLiteral("Zkratku se nepodařilo uložit.")));
+        m_saveFailure->show();
+        return;
+    }
     accept();
 }

@@ -48,6 +48,7 @@ public:
     /// Shown only while another shortcut uses the keys.
     QWidget *conflictWarning() const { return m_warning; }
     QLabel *conflictLabel() const { return m_warningText; }
+    QLabel *saveFailureLabel() const { return m_saveFailure; }
     QPushButton *cancelButton() const { return m_cancelButton; }
     QPushButton *addButton() const { return m_addButton; }
 
@@ -74,6 +75,7 @@ private:
     QLineEdit *m_detail;
     QWidget *m_warning;
     QLabel *m_warningText;
+    QLabel *m_saveFailure;
     QPushButton *m_cancelButton;
     QPushButton *m_addButton;
 };

@@ -208,6 +208,27 @@ private slots:
         QCOMPARE(f.model->customShortcuts().first().detail(), storedDetail);
     }
 
+    // A store that cannot be written keeps the sheet open with what was typed, and says so.
+    void failedSaveKeepsTheSheet()
+    {
+        ShellFixture::setLanguage(AppLanguage::en);
+        ShellFixture f;
+        Presented<CustomShortcutEditor> p(*f.model);
+        type(*p.sheet, u"Mine"_s, u"⌘ + K"_s, QString(), QString());
+        f.preferences.setFailWrites(true);
+        QSignalSpy finished(p.sheet, &QDialog::finished);
+        QTest::mouseClick(p.sheet->addButton(), Qt::LeftButton);
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(f.model->customShortcuts().isEmpty());
+        QVERIFY(p.sheet->saveFailureLabel()->isVisible());
+        QCOMPARE(p.sheet->saveFailureLabel()->text(), u"The shortcut couldn't be saved."_s);
+
+        f.preferences.setFailWrites(false);
+        QTest::mouseClick(p.sheet->addButton(), Qt::LeftButton);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(f.model->customShortcuts().size(), 1);
+    }
+
     void twoSavesTwoIds()
     {
         ShellFixture f;
