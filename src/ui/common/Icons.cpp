@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPainterPathStroker>
+#include <QPixmap>
 #include <QtMath>
 
 #include <cmath>
@@ -401,6 +402,70 @@ QPainterPath symbolPath(Icons::Symbol symbol, qreal weight)
             }
             return path.united(stroked(lines, line * 0.9));
         }
+        case Icons::Symbol::squareGrid2x2: {
+            for (const qreal x : {0.1, 0.57})
+                for (const qreal y : {0.1, 0.57})
+                    path = path.united(stroked(roundedRect(QRectF(x, y, 0.33, 0.33), 0.07), line));
+            return path;
+        }
+        case Icons::Symbol::crossCaseFill: {
+            QPainterPath handle;
+            handle.moveTo(0.34, 0.28);
+            handle.lineTo(0.34, 0.2);
+            handle.quadTo(0.34, 0.13, 0.41, 0.13);
+            handle.lineTo(0.59, 0.13);
+            handle.quadTo(0.66, 0.13, 0.66, 0.2);
+            handle.lineTo(0.66, 0.28);
+            path = stroked(handle, line);
+            QPainterPath cross;
+            cross.addRect(QRectF(0.35, 0.5, 0.3, 0.1));
+            cross.addRect(QRectF(0.45, 0.4, 0.1, 0.3));
+            cross.setFillRule(Qt::WindingFill);
+            return path.united(
+                roundedRect(QRectF(0.06, 0.27, 0.88, 0.6), 0.1).subtracted(cross.simplified()));
+        }
+        case Icons::Symbol::sunMaxFill: {
+            path = circle({0.5, 0.5}, 0.19);
+            QPainterPath rays;
+            for (int i = 0; i < 8; ++i) {
+                const qreal angle = i * M_PI / 4;
+                rays.moveTo(0.5 + 0.3 * std::cos(angle), 0.5 + 0.3 * std::sin(angle));
+                rays.lineTo(0.5 + 0.43 * std::cos(angle), 0.5 + 0.43 * std::sin(angle));
+            }
+            return path.united(stroked(rays, line));
+        }
+        case Icons::Symbol::plus: {
+            path.moveTo(0.5, 0.14);
+            path.lineTo(0.5, 0.86);
+            path.moveTo(0.14, 0.5);
+            path.lineTo(0.86, 0.5);
+            return stroked(path, line * 1.2);
+        }
+        case Icons::Symbol::gearshape: {
+            constexpr int kTeeth = 8;
+            for (int i = 0; i < kTeeth; ++i) {
+                const qreal centre = i * 2 * M_PI / kTeeth;
+                const qreal angles[] = {centre - 0.26, centre - 0.14, centre + 0.14, centre + 0.26};
+                const qreal radii[] = {0.33, 0.44, 0.44, 0.33};
+                for (int k = 0; k < 4; ++k) {
+                    const QPointF point(0.5 + radii[k] * std::cos(angles[k]),
+                                        0.5 + radii[k] * std::sin(angles[k]));
+                    if (i == 0 && k == 0)
+                        path.moveTo(point);
+                    else
+                        path.lineTo(point);
+                }
+            }
+            path.closeSubpath();
+            return stroked(path, line).united(stroked(circle({0.5, 0.5}, 0.13), line));
+        }
+        case Icons::Symbol::macwindow: {
+            const QRectF frame(0.06, 0.14, 0.88, 0.72);
+            path = stroked(roundedRect(frame, 0.09), line);
+            QPainterPath band;
+            band.addRect(QRectF(frame.left(), frame.top(), frame.width(), 0.17));
+            return path.united(band.intersected(roundedRect(frame, 0.09)));
+        }
     }
     return path;
 }
@@ -435,6 +500,21 @@ void Icons::paint(QPainter &painter, Symbol symbol, const QRectF &box, const QBr
     // operations (the cut-out check mark and cross) by their holes.
     painter.drawPath(toBox.map(cachedPath(symbol, weight)));
     painter.restore();
+}
+
+QIcon Icons::icon(Symbol symbol, const QColor &color, int side, qreal weight)
+{
+    QIcon result;
+    for (const qreal dpr : {1.0, 2.0}) {
+        QPixmap pixmap(QSize(side, side) * dpr);
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(painter, symbol, QRectF(0, 0, side, side), color, weight);
+        painter.end();
+        result.addPixmap(pixmap);
+    }
+    return result;
 }
 
 Icons::Symbol Icons::forCategory(Shortcut::Category category)

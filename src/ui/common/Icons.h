@@ -3,6 +3,8 @@
 #include "model/Shortcut.h"
 
 #include <QBrush>
+#include <QColor>
+#include <QIcon>
 #include <QRectF>
 
 class QPainter;
@@ -39,6 +41,12 @@ public:
         printer,
         creditcard,
         docPlaintext,
+        squareGrid2x2,
+        crossCaseFill,
+        sunMaxFill,
+        plus,
+        gearshape,
+        macwindow,
     };
 
     /// Draws the symbol into the largest square centred in box. weight thickens the strokes
@@ -46,6 +54,9 @@ public:
     /// the painter's coordinates. Paths only, so a PDF keeps it as vectors.
     static void paint(QPainter &painter, Symbol symbol, const QRectF &box, const QBrush &brush,
                       qreal weight = 1.0);
+
+    /// The symbol as an icon for widgets that take one, drawn for the device pixel ratios 1 and 2.
+    static QIcon icon(Symbol symbol, const QColor &color, int side, qreal weight = 1.0);
 
     /// The symbol of a category in card headers and the sidebar.
     static Symbol forCategory(Shortcut::Category category);
