@@ -386,6 +386,7 @@ void ContentView::showPageForSelection()
         m_libraryView->hide();
     m_page = new PendingPage(selection, this);
     m_pageArea->addWidget(m_page);
+    m_page->show();
     m_pageKind = kind;
 }
 
