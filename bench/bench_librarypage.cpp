@@ -1,5 +1,6 @@
-// Time from a search keystroke to the library page being laid out again, over the built-in
-// library and 1,000 custom shortcuts, on the offscreen platform.
+// Time from a search keystroke, a language switch or a step of resizing the window to the library
+// page being laid out and painted again, over the built-in library and 1,000 custom shortcuts, on
+// the offscreen platform.
 #include "ui/library/LibraryFixture.h"
 
 #include "ui/library/LibraryView.h"
@@ -142,23 +143,34 @@ int main(int argc, char **argv)
     layoutOnly.print("... and posted events run (first paint too)");
     withPaint.print("... and one more full repaint of the grid");
 
-    Figures language;
+    // A step as the user meets it: the grid laid out again (synchronous), then the posted
+    // events of that turn run, the paint of the cards in sight among them.
+    Figures language, languagePainted;
     for (int i = 0; i < 6; ++i) {
         timer.restart();
         LibraryFixture::setLanguage(i % 2 ? AppLanguage::en : AppLanguage::cs);
-        QCoreApplication::processEvents();
         language.ms.push_back(timer.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents();
+        languagePainted.ms.push_back(timer.nsecsElapsed() / 1e6);
     }
-    language.print("language switch -> every card laid out anew");
+    language.print("language switch -> grid laid out");
+    languagePainted.print("... and posted events run (paint too)");
 
-    Figures resize;
-    for (int i = 0; i < 20; ++i) {
+    Figures resize, resizePainted;
+    for (int i = 0; i < 40; ++i) {
         timer.restart();
         page.resize(749 + 10 * (i + 1), 584);
-        QCoreApplication::processEvents();
         resize.ms.push_back(timer.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents();
+        resizePainted.ms.push_back(timer.nsecsElapsed() / 1e6);
     }
-    resize.print("window width change -> every card laid out anew");
+    resize.print("window width change -> grid laid out");
+    resizePainted.print("... and posted events run (paint too)");
+    timer.restart();
+    while (!grid->isLayoutSettled())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    std::printf("cards out of sight laid out after the last step: %.1f ms later\n",
+                timer.nsecsElapsed() / 1e6);
     std::printf("card layouts made in all: %lld\n", grid->layoutsMade());
     return 0;
 }

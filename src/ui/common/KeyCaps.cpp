@@ -134,6 +134,18 @@ QList<KeyCaps::Element> KeyCaps::layout(const QStringList &keys, bool compact)
     return elements;
 }
 
+qreal KeyCaps::rowHeight(const QStringList &keys, bool compact)
+{
+    if (keys.isEmpty())
+        return 0;
+    const Metrics &m = metricsFor(compact);
+    for (const QString &token : keys) {
+        if (token != arrowToken())
+            return std::max(m.minHeight, capMetrics(compact).height());
+    }
+    return arrowSymbolSize(m).height();
+}
+
 QSizeF KeyCaps::rowSize(const QList<Element> &elements, bool)
 {
     if (elements.isEmpty())

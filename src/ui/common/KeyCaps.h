@@ -36,6 +36,8 @@ public:
 
     /// The row laid out in token order, with the caps' texts in the current UI language.
     static QList<Element> layout(const QStringList &keys, bool compact);
+    /// The height of the row of these keys, without laying it out.
+    static qreal rowHeight(const QStringList &keys, bool compact);
     /// The size of a laid-out row; empty for no elements.
     static QSizeF rowSize(const QList<Element> &elements, bool compact);
     /// Draws a laid-out row with its top left corner at origin. colors comes from the widget the

@@ -36,16 +36,51 @@ const Fonts &fonts()
     return instance;
 }
 
-// Headers repeat (a category with one application): their widths are measured once.
+// Texts repeat (headers of a category with one application, titles and descriptions across
+// layouts at other widths): each is measured once per font.
+qreal cachedAdvance(const QString &text, const QFontMetricsF &metrics, QHash<QString, qreal> &widths)
+{
+    auto it = widths.constFind(text);
+    if (it != widths.cend())
+        return *it;
+    if (widths.size() > 16384)
+        widths.clear();
+    return *widths.insert(text, metrics.horizontalAdvance(text));
+}
+
 qreal headerAdvance(const QString &header, const QFontMetricsF &metrics)
 {
     static QHash<QString, qreal> widths;
-    auto it = widths.constFind(header);
-    if (it != widths.cend())
-        return *it;
-    if (widths.size() > 4096)
-        widths.clear();
-    return *widths.insert(header, metrics.horizontalAdvance(header));
+    return cachedAdvance(header, metrics, widths);
+}
+
+// How far a measured width may lie from the line's width before the line breaking itself must
+// decide whether the text fits.
+constexpr qreal kFitMargin = 0.5;
+
+// The line count of a text wrapped to a width, from its single-line width. The count is exact
+// when the text clearly fits one line, or clearly does not and at most two lines are kept.
+int estimatedLines(const QString &text, const QFontMetricsF &metrics, QHash<QString, qreal> &widths,
+                   qreal width, int maxLines, bool &exact)
+{
+    if (text.isEmpty())
+        return 1;
+    if (!TextLines::isSingleLine(text)) {
+        exact = false;
+        return maxLines > 0 ? maxLines : 2;
+    }
+    // Spaces at the end of a line take no room in the line breaking.
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).isSpace())
+        --end;
+    const qreal advance = cachedAdvance(end == text.size() ? text : text.left(end), metrics, widths);
+    if (advance <= width - kFitMargin)
+        return 1;
+    if (advance > width + kFitMargin && maxLines == 2)
+        return 2;
+    exact = false;
+    const int lines = std::max(1, int(std::ceil(advance / width)));
+    return maxLines > 0 ? std::min(lines, maxLines) : lines;
 }
 
 qreal linesHeight(int count, const QFontMetricsF &metrics)
@@ -262,7 +297,7 @@ ShortcutCard::Layout ShortcutCard::layout(const Shortcut &shortcut, qreal width)
     const qreal headerMid = kPadding + headerHeight / 2;
     result.symbol = Icons::forCategory(shortcut.category());
     result.symbolRect = QRectF(left, headerMid - kSymbolSide / 2, kSymbolSide, kSymbolSide);
-    result.starRect = QRectF(width - kPadding - kStarSide, headerMid - kStarSide / 2, kStarSide, kStarSide);
+    result.starRect = starRectFor(width);
     const qreal textLeft = left + kSymbolSide + kSymbolGap;
     const qreal textWidth = std::max<qreal>(0, result.starRect.left() - kRowSpacing - textLeft);
     QString header = headerText(shortcut);
@@ -287,6 +322,35 @@ ShortcutCard::Layout ShortcutCard::layout(const Shortcut &shortcut, qreal width)
     result.detailLines = TextLines::wrap(shortcut.detail(), f.caption, f.captionMetrics, contentWidth, 2);
     y += linesHeight(int(result.detailLines.size()), f.captionMetrics);
 
+    result.height = std::max(kMinHeight, y + kPadding);
+    return result;
+}
+
+QRectF ShortcutCard::starRectFor(qreal width)
+{
+    const qreal headerHeight = std::max(kStarSide, fonts().captionMetrics.height());
+    const qreal headerMid = kPadding + headerHeight / 2;
+    return QRectF(width - kPadding - kStarSide, headerMid - kStarSide / 2, kStarSide, kStarSide);
+}
+
+ShortcutCard::HeightEstimate ShortcutCard::estimatedHeight(const Shortcut &shortcut, qreal width)
+{
+    static QHash<QString, qreal> titleWidths;
+    static QHash<QString, qreal> detailWidths;
+    const Fonts &f = fonts();
+    const qreal contentWidth = std::max<qreal>(1, width - 2 * kPadding);
+    HeightEstimate result;
+    result.exact = true;
+    const int titleLines =
+        estimatedLines(shortcut.title(), f.headlineMetrics, titleWidths, contentWidth, 0, result.exact);
+    const int detailLines =
+        estimatedLines(shortcut.detail(), f.captionMetrics, detailWidths, contentWidth, 2, result.exact);
+    // The same sum as layout() makes.
+    const qreal headerHeight = std::max(kStarSide, f.captionMetrics.height());
+    qreal y = kPadding + headerHeight + kSpacing;
+    y += linesHeight(titleLines, f.headlineMetrics) + kSpacing;
+    y += KeyCaps::rowHeight(shortcut.keys(), false) + kSpacing;
+    y += linesHeight(detailLines, f.captionMetrics);
     result.height = std::max(kMinHeight, y + kPadding);
     return result;
 }

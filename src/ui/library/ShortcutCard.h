@@ -63,6 +63,20 @@ public:
     };
 
     static Layout layout(const Shortcut &shortcut, qreal width);
+    /// Where the star stands in a card of this width, as layout() places it.
+    static QRectF starRectFor(qreal width);
+
+    struct HeightEstimate
+    {
+        qreal height = 0;
+        /// True when height is what layout() gives: the title clearly fits one line or none of
+        /// the text needs breaking to know its line count.
+        bool exact = false;
+    };
+
+    /// The card's height at a width from the widths of its texts alone, without breaking them
+    /// into lines: far cheaper than layout(), for cards out of sight.
+    static HeightEstimate estimatedHeight(const Shortcut &shortcut, qreal width);
 
     struct PaintState
     {

@@ -11,10 +11,12 @@
 #include "ui/library/ShortcutCard.h"
 #include "ui/library/ShortcutGrid.h"
 
+#include <QAccessible>
 #include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRawFont>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
@@ -551,13 +553,202 @@ private slots:
         page.resize(749, 584);
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
-        const qint64 made = page.grid()->layoutsMade();
+        ShortcutGrid *grid = page.grid();
+        for (int i = 0; i < grid->shortcuts().size(); ++i)
+            grid->cardLayout(i);
+        const qint64 made = grid->layoutsMade();
         QCOMPARE(made, 114);
         QTest::keyClicks(search.lineEdit(), u"co"_s);
         QTest::keyClick(search.lineEdit(), Qt::Key_Backspace);
         QTest::mouseClick(page.filterBar()->pill(ModifierFilter::command), Qt::LeftButton);
-        QCOMPARE(page.grid()->layoutsMade(), made);
-        QVERIFY(page.grid()->shortcuts().size() < 114);
+        QCOMPARE(grid->layoutsMade(), made);
+        QVERIFY(grid->shortcuts().size() < 114);
+    }
+
+    // The height a card gets without its text broken into lines is the laid-out one whenever it
+    // says it is exact, at every width and in both languages.
+    void estimatedHeights_data()
+    {
+        QTest::addColumn<AppLanguage>("language");
+        QTest::newRow("en") << AppLanguage::en;
+        QTest::newRow("cs") << AppLanguage::cs;
+    }
+    void estimatedHeights()
+    {
+        QFETCH(AppLanguage, language);
+        LibraryFixture::setLanguage(language);
+        QList<Shortcut> cards = ShortcutLibrary::all(language);
+        cards << custom(u"c1"_s, u"A title long enough to wrap onto a second line in a narrow card"_s,
+                        {u"⌘"_s, u"K"_s, u"→"_s, u"⌘"_s, u"C"_s}, QString())
+              << custom(u"c2"_s, u"Trailing spaces      "_s, {}, u"Two\nparagraphs"_s)
+              << custom(u"c3"_s, u"Short"_s, {u"→"_s},
+                        u"One very long description that keeps going well past "
+                        "two lines of the card, so that it is cut short."_s)
+              << custom(u"c4"_s, u"Tab\tinside"_s, {u"Fn"_s}, u"   "_s);
+        int exact = 0, total = 0;
+        for (qreal width = 200; width <= 720; width += 7.25) {
+            for (const Shortcut &shortcut : cards) {
+                const ShortcutCard::HeightEstimate estimate = ShortcutCard::estimatedHeight(shortcut, width);
+                const qreal laidOut = ShortcutCard::layout(shortcut, width).height;
+                ++total;
+                QVERIFY(estimate.height >= ShortcutCard::kMinHeight);
+                if (!estimate.exact)
+                    continue;
+                ++exact;
+                QVERIFY2(estimate.height == laidOut,
+                         qPrintable(u"%1 at %2: %3 estimated, %4 laid out"_s.arg(shortcut.id())
+                                        .arg(width)
+                                        .arg(estimate.height)
+                                        .arg(laidOut)));
+            }
+        }
+        // Most cards need no line breaking to be placed.
+        QVERIFY2(exact * 10 > total * 9, qPrintable(u"%1 of %2 exact"_s.arg(exact).arg(total)));
+    }
+
+    // Only the cards in sight are laid out at once; the others follow in later turns, and the
+    // cards in sight stay where they are on the screen meanwhile.
+    void cardsOutOfSightLaidOutLater()
+    {
+        QList<Shortcut> many;
+        for (int i = 0; i < 600; ++i)
+            many << custom(
+                u"custom-%1"_s.arg(i), u"Custom command number %1 with a title that wraps in a card"_s.arg(i),
+                {u"⌃"_s, u"⌥"_s, QString(QChar(u'A' + i % 26))},
+                u"Runs custom command %1, a description long enough for two lines of a card."_s.arg(i));
+        LibraryFixture f(many);
+        LibraryView page(*f.model);
+        page.resize(749, 584);
+        page.show();
+        ShortcutGrid *grid = page.grid();
+        QVERIFY(grid->layoutsMade() < 40);
+        QVERIFY(!grid->isLayoutSettled());
+        QScrollBar *bar = grid->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const int firstInSight =
+            grid->cardAt(QPointF(ShortcutGrid::kPadding + 1, grid->viewport()->height() / 2.0));
+        QVERIFY(firstInSight > 0);
+        const QRectF before = grid->cardRect(firstInSight);
+        QTRY_VERIFY_WITH_TIMEOUT(grid->isLayoutSettled(), 20000);
+        QCOMPARE(grid->cardRect(firstInSight), before);
+        // Settled, the grid is what laying out every card at once gives.
+        const int columns = grid->columnCount();
+        qreal top = ShortcutGrid::kPadding;
+        for (int start = 0; start < grid->shortcuts().size(); start += columns) {
+            qreal rowHeight = 0;
+            for (int i = start; i < std::min<int>(start + columns, grid->shortcuts().size()); ++i)
+                rowHeight = std::max(rowHeight,
+                                     ShortcutCard::layout(grid->shortcuts()[i], grid->columnWidth()).height);
+            for (int i = start; i < std::min<int>(start + columns, grid->shortcuts().size()); ++i) {
+                const QRectF rect = grid->cardRect(i).translated(0, bar->value());
+                QCOMPARE(rect.height(),
+                         ShortcutCard::layout(grid->shortcuts()[i], grid->columnWidth()).height);
+                QCOMPARE(rect.center().y(), top + rowHeight / 2);
+            }
+            top += rowHeight + ShortcutGrid::kSpacing;
+        }
+        QCOMPARE(grid->contentHeight(), qCeil(top - ShortcutGrid::kSpacing + ShortcutGrid::kPadding));
+    }
+
+    // Tab into the grid, arrows between cards, Space on the star.
+    void cardsByKeyboard()
+    {
+        LibraryFixture f;
+        LibraryView page(*f.model);
+        page.resize(749, 584);
+        page.show();
+        page.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&page));
+        ShortcutGrid *grid = page.grid();
+        const int columns = grid->columnCount();
+        QCOMPARE(columns, 2);
+        QCOMPARE(grid->currentIndex(), -1);
+        grid->setFocus(Qt::TabFocusReason);
+        QCOMPARE(grid->currentIndex(), 0);
+        QTest::keyClick(grid, Qt::Key_Left);
+        QCOMPARE(grid->currentIndex(), 0);
+        QTest::keyClick(grid, Qt::Key_Right);
+        QCOMPARE(grid->currentIndex(), 1);
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->currentIndex(), 1 + columns);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QTest::keyClick(grid, Qt::Key_Up);
+        QCOMPARE(grid->currentIndex(), 1);
+
+        // "paste" is a favourite from the start; Space takes its star away and gives it back.
+        QCOMPARE(grid->shortcuts()[1].id(), u"paste"_s);
+        QVERIFY(f.model->favorites().contains(u"paste"_s));
+        QTest::keyClick(grid, Qt::Key_Space);
+        QVERIFY(!f.model->favorites().contains(u"paste"_s));
+        QTest::keyClick(grid, Qt::Key_Space);
+        QVERIFY(f.model->favorites().contains(u"paste"_s));
+
+        QTest::keyClick(grid, Qt::Key_End);
+        const int last = int(grid->shortcuts().size()) - 1;
+        QCOMPARE(grid->currentIndex(), last);
+        QVERIFY(grid->viewport()->rect().contains(grid->cardRect(last).toAlignedRect()));
+        QTest::keyClick(grid, Qt::Key_Home);
+        QCOMPARE(grid->currentIndex(), 0);
+        QCOMPARE(grid->cardRect(0).top(), ShortcutGrid::kPadding);
+
+        // On the favourites page the starred-off card leaves; the keyboard stays near it.
+        f.model->setSelection(SidebarSelection::favorites());
+        grid->setCurrentIndex(1);
+        QVERIFY(grid->shortcuts().size() > 2);
+        const QString next = grid->shortcuts()[2].id();
+        QTest::keyClick(grid, Qt::Key_Space);
+        QCOMPARE(grid->currentIndex(), 1);
+        QCOMPARE(grid->shortcuts()[1].id(), next);
+    }
+
+    // Each painted card is a list item for assistive technologies.
+    void cardsForAssistiveTechnologies()
+    {
+        LibraryFixture f;
+        LibraryView page(*f.model);
+        page.resize(749, 584);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        ShortcutGrid *grid = page.grid();
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), 114);
+        QAccessibleInterface *copy = list->child(0);
+        QVERIFY(copy);
+        QCOMPARE(copy->role(), QAccessible::ListItem);
+        QCOMPARE(copy->text(QAccessible::Name), u"Copy"_s);
+        QCOMPARE(copy->text(QAccessible::Description), u"⌘ C. Copies the selected text or file."_s);
+        QVERIFY(copy->state().checkable);
+        QVERIFY(copy->state().checked);
+        QCOMPARE(list->indexOfChild(copy), 0);
+        QCOMPARE(copy->parent(), list);
+        QCOMPARE(list->child(0), copy);
+        const QPoint centre = grid->viewport()->mapToGlobal(grid->cardRect(1).center().toPoint());
+        QCOMPARE(list->childAt(centre.x(), centre.y()), list->child(1));
+        QCOMPARE(copy->rect().center(),
+                 grid->viewport()->mapToGlobal(grid->cardRect(0).toAlignedRect().center()));
+
+        QAccessibleActionInterface *actions = copy->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!f.model->favorites().contains(u"copy"_s));
+        QVERIFY(!copy->state().checked);
+
+        QVERIFY(!list->child(113)->state().focused);
+        QVERIFY(list->child(113)->state().offscreen);
+        actions->doAction(QAccessibleActionInterface::setFocusAction());
+        QTRY_VERIFY(grid->hasFocus());
+        QCOMPARE(list->focusChild(), copy);
+        QVERIFY(copy->state().focused);
+
+        // The Czech library under the same items.
+        LibraryFixture::setLanguage(AppLanguage::cs);
+        QCOMPARE(list->child(0)->text(QAccessible::Name), u"Kopírovat"_s);
+        f.model->setSearch(u"zzzz-nothing"_s);
+        QCOMPARE(list->childCount(), 0);
+        QVERIFY(!copy->isValid());
     }
 };
 
