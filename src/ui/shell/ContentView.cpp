@@ -1,6 +1,7 @@
 #include "ui/shell/ContentView.h"
 
 #include "app/ContextOverlay.h"
+#include "app/UpdateChecker.h"
 #include "model/AppModel.h"
 #include "model/Localization.h"
 #include "platform/Preferences.h"
@@ -14,6 +15,7 @@
 #include "ui/library/LibraryView.h"
 #include "ui/library/SearchField.h"
 #include "ui/shell/SidebarRow.h"
+#include "ui/shell/UpdateBanner.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -180,7 +182,7 @@ QString ContentView::pageTitle(SidebarSelection selection)
     return {};
 }
 
-ContentView::ContentView(AppModel &model, UpdateChecker *updateChecker, QWidget *parent)
+ContentView::ContentView(AppModel &model, UpdateChecker &updateChecker, QWidget *parent)
     : QWidget(parent), m_model(model), m_updateChecker(updateChecker), m_backdrop(new AppBackdrop(this))
 {
     setMinimumSize(kMinimumWidth, kMinimumHeight);
@@ -197,7 +199,9 @@ ContentView::ContentView(AppModel &model, UpdateChecker *updateChecker, QWidget 
     m_bannerSlot = new QWidget(this);
     auto *banner = new QVBoxLayout(m_bannerSlot);
     banner->setContentsMargins(kTopBarPadding, 0, kTopBarPadding, kBannerBottom);
-    m_bannerSlot->hide();
+    banner->addWidget(new UpdateBanner(m_updateChecker, m_bannerSlot));
+    m_bannerSlot->setVisible(m_updateChecker.isUpdateAvailable());
+    connect(&m_updateChecker, &UpdateChecker::updateAvailableChanged, m_bannerSlot, &QWidget::setVisible);
     column->addWidget(m_bannerSlot);
     m_pageArea = new QVBoxLayout;
     m_pageArea->setContentsMargins(0, 0, 0, 0);

@@ -39,7 +39,8 @@ public:
     static QString rawValue(AppSheet sheet);
     static std::optional<AppSheet> sheetFromRawValue(const QString &raw);
 
-    ContentView(AppModel &model, UpdateChecker *updateChecker, QWidget *parent = nullptr);
+    /// Both must outlive the view.
+    ContentView(AppModel &model, UpdateChecker &updateChecker, QWidget *parent = nullptr);
     ~ContentView() override;
 
     /// The title of the page for a selection, in the current UI language.
@@ -60,6 +61,7 @@ public:
     QLabel *tagline() const { return m_tagline; }
     GlassButton *activeAppButton() const { return m_activeAppButton; }
     SearchField *searchField() const { return m_searchField; }
+    /// Holds the update banner; shown only while an update is available.
     QWidget *bannerSlot() const { return m_bannerSlot; }
     /// The page shown now.
     QWidget *page() const { return m_page; }
@@ -79,7 +81,7 @@ private:
     QWidget *makeSheet(AppSheet sheet);
 
     AppModel &m_model;
-    UpdateChecker *m_updateChecker;
+    UpdateChecker &m_updateChecker;
     AppBackdrop *m_backdrop = nullptr;
     QScrollArea *m_sidebarScroller = nullptr;
     QList<SidebarRow *> m_rows;

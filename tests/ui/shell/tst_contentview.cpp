@@ -1,6 +1,8 @@
 #include "ui/library/LibraryFixture.h"
 
 #include "app/ContextOverlay.h"
+#include "app/ManifestServer.h"
+#include "app/UpdateChecker.h"
 #include "model/AppModel.h"
 #include "ui/common/GlassButton.h"
 #include "ui/common/SymbolButton.h"
@@ -10,9 +12,12 @@
 #include "ui/shell/ContentView.h"
 #include "ui/shell/OverlayPresenter.h"
 #include "ui/shell/SidebarRow.h"
+#include "ui/shell/UpdateBanner.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -40,6 +45,9 @@ class TestContentView : public QObject
     Q_OBJECT
 
     FakePreferences m_store;
+    // Never fetches: no update is available.
+    UpdateChecker m_checker{m_store};
+    ManifestServer m_server;
 
 public:
     TestContentView() { Preferences::setStandard(&m_store); }
@@ -109,7 +117,7 @@ private slots:
         QFETCH(bool, libraryPage);
         Localization::shared().setLanguage(language);
         LibraryFixture fixture;
-        ContentView view(*fixture.model, nullptr);
+        ContentView view(*fixture.model, m_checker);
         view.show();
 
         SidebarRow *row = view.row(selection);
@@ -131,7 +139,7 @@ private slots:
     void sidebarTextsFollowTheLanguage()
     {
         LibraryFixture fixture;
-        ContentView view(*fixture.model, nullptr);
+        ContentView view(*fixture.model, m_checker);
         auto texts = [&view] {
             QStringList out;
             for (QLabel *heading : view.sectionHeadings())
@@ -153,7 +161,7 @@ private slots:
     void layoutMeasures()
     {
         LibraryFixture fixture;
-        ContentView view(*fixture.model, nullptr);
+        ContentView view(*fixture.model, m_checker);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QCOMPARE(view.minimumSizeHint().expandedTo(view.minimumSize()),
@@ -177,7 +185,7 @@ private slots:
     {
         m_store.setObject(kOnboardingKey, QVariant());
         LibraryFixture fixture;
-        ContentView view(*fixture.model, nullptr);
+        ContentView view(*fixture.model, m_checker);
         QVERIFY(!view.sheet());
         view.show();
         QVERIFY(m_store.boolForKey(kOnboardingKey));
@@ -194,7 +202,7 @@ private slots:
         QVERIFY(!view.sheet());
 
         // A new window over the same store, as after a relaunch.
-        ContentView again(*fixture.model, nullptr);
+        ContentView again(*fixture.model, m_checker);
         again.show();
         QTest::qWait(200);
         QVERIFY(!again.sheet());
@@ -210,7 +218,7 @@ private slots:
     {
         QFETCH(bool, settings);
         LibraryFixture fixture;
-        ContentView view(*fixture.model, nullptr);
+        ContentView view(*fixture.model, m_checker);
         view.show();
         QTest::mouseClick(settings ? view.settingsButton() : view.addCustomButton(), Qt::LeftButton);
         QVERIFY(view.sheet() == (settings ? ContentView::AppSheet::settings : ContentView::AppSheet::add));
@@ -238,7 +246,7 @@ private slots:
         OverlayPresenter presenter(nullptr);
         ContextOverlay::model = fixture.model.get();
         ContextOverlay::presenter = &presenter;
-        ContentView view(*fixture.model, nullptr);
+        ContentView view(*fixture.model, m_checker);
         view.show();
         QCOMPARE(view.activeAppButton()->label(), u"Mac"_s);
         fixture.workspace.activate({u"Tom & Jerry's Editor"_s, 77, true});
@@ -256,7 +264,7 @@ private slots:
     void searchFieldIsBoundToTheModel()
     {
         LibraryFixture fixture;
-        ContentView view(*fixture.model, nullptr);
+        ContentView view(*fixture.model, m_checker);
         view.show();
         QTest::keyClicks(view.searchField()->lineEdit(), u"copy"_s);
         QCOMPARE(fixture.model->search(), u"copy"_s);
@@ -264,11 +272,44 @@ private slots:
         QCOMPARE(view.searchField()->text(), QString());
     }
 
+    // The banner stands between the top bar and the page while an update is available, and goes
+    // on Skip.
+    void updateBanner()
+    {
+        QVERIFY(m_server.start());
+        QCoreApplication::setApplicationVersion(u"1.1"_s);
+        const QJsonObject manifest{{"version", "1.2"}, {"url", "https://kavrino.example/d.tar.gz"}};
+        QUrlQuery query;
+        query.addQueryItem(u"id"_s, m_server.nextId());
+        query.addQueryItem(u"body"_s, QString::fromUtf8(QJsonDocument(manifest).toJson()));
+        FakePreferences preferences;
+        UpdateChecker checker(preferences, m_server.endpoint(m_server.url(ManifestServer::Listener::trusted,
+                                                                          u"manifest"_s, query)));
+        LibraryFixture fixture;
+        ContentView view(*fixture.model, checker);
+        view.show();
+        QVERIFY(!view.bannerSlot()->isVisible());
+        QVERIFY(ManifestServer::fetch(checker));
+        QVERIFY(checker.isUpdateAvailable());
+        QVERIFY(view.bannerSlot()->isVisible());
+        auto *banner = view.bannerSlot()->findChild<UpdateBanner *>();
+        QVERIFY(banner && banner->isVisible());
+        const int topBarBottom = view.pageTitleLabel()->parentWidget()->geometry().bottom();
+        QTRY_VERIFY(view.bannerSlot()->geometry().top() > topBarBottom);
+        QTRY_VERIFY(view.page()->mapTo(&view, QPoint(0, 0)).y() >= view.bannerSlot()->geometry().bottom());
+
+        auto *skip = banner->findChild<QAbstractButton *>(u"skipButton"_s);
+        QVERIFY(skip);
+        QTest::mouseClick(skip, Qt::LeftButton);
+        QVERIFY(!view.bannerSlot()->isVisible());
+        QTRY_COMPARE(view.page()->mapTo(&view, QPoint(0, 0)).y(), ContentView::kTopBarHeight);
+    }
+
     // A learning page starts anew each time it is chosen; the library page keeps its state.
     void pagesStartAnewOrStay()
     {
         LibraryFixture fixture;
-        ContentView view(*fixture.model, nullptr);
+        ContentView view(*fixture.model, m_checker);
         view.show();
         QPointer<QWidget> library = view.page();
         fixture.model->setSelection(SidebarSelection::practice());
@@ -289,7 +330,7 @@ private slots:
     void rowsByKeyboard()
     {
         LibraryFixture fixture;
-        ContentView view(*fixture.model, nullptr);
+        ContentView view(*fixture.model, m_checker);
         view.show();
         view.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&view));
