@@ -1,0 +1,37 @@
+#include "ui/shell/MainWindowPresenter.h"
+
+#include "platform/WindowActivation.h"
+#include "ui/shell/AppMenu.h"
+#include "ui/shell/LibraryWindow.h"
+
+#include <QWindow>
+
+MainWindowPresenter::MainWindowPresenter(Preferences &store, WindowActivation *activation)
+    : m_store(store), m_activation(activation)
+{}
+
+MainWindowPresenter::~MainWindowPresenter()
+{
+    delete m_window;
+}
+
+void MainWindowPresenter::present(AppModel &model, UpdateChecker &updateChecker)
+{
+    if (!m_window)
+        m_window = new LibraryWindow(model, updateChecker, m_store);
+    AppMenu::install(*m_window);
+    if (m_window->isMinimized())
+        m_window->showNormal();
+    else
+        m_window->show();
+    m_window->raise();
+    if (m_activation)
+        m_activation->activate(*m_window->windowHandle());
+    else
+        m_window->activateWindow();
+}
+
+bool MainWindowPresenter::isWindowActive() const
+{
+    return m_window && m_window->isVisible() && m_window->isActiveWindow();
+}
