@@ -95,12 +95,8 @@ private slots:
         QVERIFY(window->isVisible());
         QCOMPARE(window->windowTitle(), u"Kavrino"_s);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        // Smallest and centred the first time.
+        // Smallest the first time.
         QCOMPARE(window->content()->size(), QSize(ContentView::kMinimumWidth, ContentView::kMinimumHeight));
-        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        // The frame's edges may move it by a few pixels.
-        QVERIFY(qAbs(window->frameGeometry().center().x() - area.center().x()) <= 6);
-        QVERIFY(qAbs(window->frameGeometry().center().y() - area.center().y()) <= 6);
 
         // Closing only hides; the next show brings back the same window, with its state.
         window->content()->searchField()->lineEdit()->setText(u"kept"_s);
@@ -284,8 +280,10 @@ private slots:
         LibraryFixture fixture;
         LibraryWindow window(*fixture.model, m_checker, m_store);
         QCOMPARE(window.size(), window.minimumSizeHint().expandedTo(window.minimumSize()));
+        // Centred on the primary screen, before the window manager adds its frame.
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        QVERIFY(area.contains(window.geometry().center()));
+        QVERIFY(qAbs(window.geometry().center().x() - area.center().x()) <= 1);
+        QVERIFY(qAbs(window.geometry().center().y() - area.center().y()) <= 1);
     }
 
     void smallStoredFrameGrowsToTheMinimum()
