@@ -10,6 +10,7 @@ constexpr int kPadding = 18;
 constexpr int kSmallPadding = 10;
 constexpr qreal kRadius = 6;
 constexpr qreal kSmallFontSize = 11;
+constexpr qreal kSymbolSpacing = 5;
 
 }  // namespace
 
@@ -21,11 +22,24 @@ ProminentButton::ProminentButton(QWidget *parent, ControlSize size) : LabelButto
     setFixedHeight(small ? kSmallHeight : kHeight);
 }
 
+void ProminentButton::setSymbol(Icons::Symbol symbol)
+{
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
+qreal ProminentButton::symbolSide() const
+{
+    return m_symbol ? QFontMetricsF(font()).height() * 0.85 : 0;
+}
+
 QSize ProminentButton::sizeHint() const
 {
     const QFontMetrics metrics(font());
     const bool small = m_size == ControlSize::small;
-    return QSize(metrics.horizontalAdvance(label()) + 2 * (small ? kSmallPadding : kPadding),
+    const int symbol = m_symbol ? qCeil(symbolSide() + kSymbolSpacing) : 0;
+    return QSize(metrics.horizontalAdvance(label()) + symbol + 2 * (small ? kSmallPadding : kPadding),
                  small ? kSmallHeight : kHeight);
 }
 
@@ -48,5 +62,15 @@ void ProminentButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), kRadius, kRadius);
     }
     painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, label());
+    if (!m_symbol) {
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, label());
+        return;
+    }
+    // The symbol and the title centred together.
+    const qreal side = symbolSide();
+    const qreal width = side + kSymbolSpacing + QFontMetricsF(font()).horizontalAdvance(label());
+    const qreal left = (this->width() - width) / 2;
+    Icons::paint(painter, *m_symbol, QRectF(left, (height() - side) / 2, side, side), Qt::white);
+    painter.drawText(QRectF(left + side + kSymbolSpacing, 0, width - side - kSymbolSpacing, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, label());
 }

@@ -70,6 +70,11 @@ QColor Theme::control(const QWidget *widget)
     return paletteOf(widget).color(QPalette::Button);
 }
 
+bool Theme::showsFocusRing(const QWidget *widget)
+{
+    return widget->hasFocus() && widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 QLabel *Theme::plainLabel(const QFont &font, QWidget *parent, const QColor &color)
 {
     auto *label = new QLabel(parent);

@@ -35,6 +35,10 @@ public:
     static QColor red() { return QColor(255, 59, 48); }
     static QColor green() { return QColor(52, 199, 89); }
 
+    /// Whether the widget should draw its focus ring: it has the focus, and the focus last moved by
+    /// the keyboard in its window.
+    static bool showsFocusRing(const QWidget *widget);
+
     /// A label for text from anywhere, shown as plain text in the font (and colour, when given).
     static QLabel *plainLabel(const QFont &font, QWidget *parent, const QColor &color = QColor());
 

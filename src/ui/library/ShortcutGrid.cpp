@@ -377,7 +377,7 @@ void ShortcutGrid::paintEvent(QPaintEvent *event)
     const qreal to = exposed.bottom() + kPaintOverscan;
     const auto [first, last] = rowsBetween(from, to);
     painter.translate(0, -scroll);
-    const bool showFocus = hasFocus() && m_current >= 0;
+    const bool showFocus = Theme::showsFocusRing(this) && m_current >= 0;
     for (qsizetype row = first; row < last; ++row) {
         const qsizetype start = row * m_columns;
         const qsizetype end = std::min<qsizetype>(start + m_columns, m_cards.size());

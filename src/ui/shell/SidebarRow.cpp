@@ -55,7 +55,7 @@ void SidebarRow::paintEvent(QPaintEvent *)
         painter.setBrush(Theme::accent(this));
         painter.drawRoundedRect(area, kCornerRadius, kCornerRadius);
     }
-    if (hasFocus()) {
+    if (Theme::showsFocusRing(this)) {
         QColor ring = selected ? QColor(Qt::white) : Theme::accent(this);
         ring.setAlphaF(0.85f);
         painter.setPen(QPen(ring, 2));
