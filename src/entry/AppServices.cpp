@@ -15,6 +15,7 @@
 #include "platform/xdg/XdgPaths.h"
 #include "platform/xdg/XdgPreferences.h"
 #include "ui/shell/AccessibilityNotice.h"
+#include "ui/shell/MainWindowPresenter.h"
 #include "ui/shell/OverlayPresenter.h"
 #include "ui/shell/QtFileDialogs.h"
 
@@ -45,6 +46,7 @@ AppServices::AppServices()
     m_accessibilityNotice = std::make_unique<AccessibilityNotice>(*m_accessibility);
     m_overlayWindowSupport = X11OverlayWindowSupport::create();
     m_overlayPresenter = std::make_unique<OverlayPresenter>(m_overlayWindowSupport.get());
+    m_mainWindowPresenter = std::make_unique<MainWindowPresenter>(userPreferences(), nullptr);
 }
 
 // The model goes first: it holds references to every service.
@@ -59,6 +61,10 @@ AppServices::~AppServices()
         MainWindow::model = nullptr;
     if (MainWindow::updateChecker == m_updateChecker.get())
         MainWindow::updateChecker = nullptr;
+    if (MainWindow::presenter == m_mainWindowPresenter.get())
+        MainWindow::presenter = nullptr;
+    // The window shows the model and the checker.
+    m_mainWindowPresenter.reset();
     m_model.reset();
 }
 
@@ -140,10 +146,16 @@ OverlayPresenter &AppServices::overlayPresenter()
     return *m_overlayPresenter;
 }
 
+MainWindowPresenter &AppServices::mainWindowPresenter()
+{
+    return *m_mainWindowPresenter;
+}
+
 void AppServices::installStaticSlots()
 {
     ContextOverlay::model = &model();
     ContextOverlay::presenter = m_overlayPresenter.get();
     MainWindow::model = &model();
     MainWindow::updateChecker = &updateChecker();
+    MainWindow::presenter = m_mainWindowPresenter.get();
 }

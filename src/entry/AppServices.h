@@ -13,6 +13,7 @@ class GlobalEventMonitor;
 class HotKeyRegistrar;
 class KeyboardLayout;
 class LoginItems;
+class MainWindowPresenter;
 class OverlayPresenter;
 class OverlayWindowSupport;
 class Preferences;
@@ -62,6 +63,8 @@ public:
     /// Null when the application does not run on X11.
     OverlayWindowSupport *overlayWindowSupport();
     OverlayPresenter &overlayPresenter();
+    /// The library window behind MainWindow.
+    MainWindowPresenter &mainWindowPresenter();
 
     /// Fills every static slot of the shell's entry points (ContextOverlay, MainWindow) with the
     /// objects made here. Every program that plays the application calls this, and nothing else
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<AccessibilityNotice> m_accessibilityNotice;
     std::unique_ptr<X11OverlayWindowSupport> m_overlayWindowSupport;
     std::unique_ptr<OverlayPresenter> m_overlayPresenter;
+    std::unique_ptr<MainWindowPresenter> m_mainWindowPresenter;
     std::unique_ptr<AppModel> m_model;
     std::unique_ptr<UpdateChecker> m_updateChecker;
 };

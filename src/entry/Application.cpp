@@ -6,6 +6,10 @@
 #include "app/UpdateChecker.h"
 #include "model/AppModel.h"
 #include "platform/Accessibility.h"
+#include "platform/Preferences.h"
+#include "ui/shell/MenuBarExtra.h"
+
+#include <QMetaObject>
 
 Application::Application() = default;
 
@@ -13,7 +17,8 @@ Application::~Application() = default;
 
 void Application::start()
 {
-    m_services.model();
+    AppModel &model = m_services.model();
+    UpdateChecker &updateChecker = m_services.updateChecker();
     m_services.installStaticSlots();
     HotKeyCenter::install(m_services.hotKeyRegistrar(), [] { MainWindow::show(); });
     Accessibility &accessibility = m_services.accessibility();
@@ -22,6 +27,29 @@ void Application::start()
     m_holdToShowObserver->start();
     // The one update check of the run, in a later turn of the event loop; its end changes nothing
     // here.
-    QMetaObject::invokeMethod(&m_services.updateChecker(), &UpdateChecker::checkForUpdate,
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&updateChecker, &UpdateChecker::checkForUpdate, Qt::QueuedConnection);
+
+    m_menuBarExtra = std::make_unique<MenuBarExtra>(model);
+    m_menuBarExtra->install();
+    QMetaObject::invokeMethod(
+        m_menuBarExtra.get(), [this] { finishLaunching(); }, Qt::QueuedConnection);
+}
+
+void Application::finishLaunching()
+{
+    Preferences &store = m_services.preferences();
+    const QString key = QString::fromLatin1(kHasLaunchedBeforeKey);
+    if (!store.boolForKey(key)) {
+        // Before the window is asked for, so that a crash while it opens does not repeat it.
+        store.setBool(key, true);
+        MainWindow::show();
+        return;
+    }
+    if (!MenuBarExtra::isTrayAvailable())
+        MainWindow::show();
+}
+
+void Application::reopen()
+{
+    MainWindow::show();
 }

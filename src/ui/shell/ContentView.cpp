@@ -430,6 +430,11 @@ void ContentView::setSheet(std::optional<AppSheet> sheet)
         m_sheet.reset();
         dialog->deleteLater();
     });
+    dialog->adjustSize();
+    // Over the middle of the window, as a sheet stands on it.
+    QRect frame(QPoint(0, 0), dialog->size());
+    frame.moveCenter(window()->geometry().center());
+    dialog->move(frame.topLeft());
     dialog->open();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/MainWindow.h"
+#include "ui/shell/LibraryWindow.h"
 
 #include <QPointer>
 
-class LibraryWindow;
 class Preferences;
 class WindowActivation;
 

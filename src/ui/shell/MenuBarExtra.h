@@ -2,11 +2,11 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 class AppModel;
 class MenuBarView;
 class QSystemTrayIcon;
-class QWidget;
 
 /// Kavrino in the tray: the mark as its icon, titled "Kavrino". A left click opens the panel of
 /// tips next to the icon; the panel closes when the user clicks elsewhere, presses Escape or
