@@ -12,6 +12,7 @@
 #include "platform/x11/X11OverlayWindowSupport.h"
 #include "platform/x11/X11Services.h"
 #include "platform/xdg/XdgLoginItems.h"
+#include "platform/xdg/XdgNotifications.h"
 #include "platform/xdg/XdgPaths.h"
 #include "platform/xdg/XdgPreferences.h"
 #include "ui/shell/AccessibilityNotice.h"
@@ -38,6 +39,7 @@ AppServices::AppServices()
     Preferences::setStandard(&userPreferences());
     m_desktop = std::make_unique<X11Services>();
     m_loginItems = std::make_unique<XdgLoginItems>(QCoreApplication::applicationFilePath());
+    m_notifications = std::make_unique<XdgNotifications>();
     m_clock = std::make_unique<SystemClock>();
     m_random = std::make_unique<SystemRandomSource>();
     m_accessibility = std::make_unique<AtspiAccessibility>();
@@ -149,6 +151,11 @@ OverlayPresenter &AppServices::overlayPresenter()
 MainWindowPresenter &AppServices::mainWindowPresenter()
 {
     return *m_mainWindowPresenter;
+}
+
+DesktopNotifications &AppServices::notifications()
+{
+    return *m_notifications;
 }
 
 void AppServices::installStaticSlots()

@@ -3,6 +3,7 @@
 #include <memory>
 
 class Accessibility;
+class DesktopNotifications;
 class AccessibilityMenuImportService;
 class AccessibilityNotice;
 class AppModel;
@@ -26,6 +27,7 @@ class Workspace;
 class X11OverlayWindowSupport;
 class X11Services;
 class XdgLoginItems;
+class XdgNotifications;
 
 /// The one place that makes the real platform services of the running application, the one
 /// AppModel over them, and the shell objects that stand behind the static entry points. Made once,
@@ -65,6 +67,8 @@ public:
     OverlayPresenter &overlayPresenter();
     /// The library window behind MainWindow.
     MainWindowPresenter &mainWindowPresenter();
+    /// The desktop's notification server.
+    DesktopNotifications &notifications();
 
     /// Fills every static slot of the shell's entry points (ContextOverlay, MainWindow) with the
     /// objects made here. Every program that plays the application calls this, and nothing else
@@ -74,6 +78,7 @@ public:
 private:
     std::unique_ptr<X11Services> m_desktop;
     std::unique_ptr<XdgLoginItems> m_loginItems;
+    std::unique_ptr<XdgNotifications> m_notifications;
     std::unique_ptr<SystemClock> m_clock;
     std::unique_ptr<SystemRandomSource> m_random;
     std::unique_ptr<AtspiAccessibility> m_accessibility;

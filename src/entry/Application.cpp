@@ -7,7 +7,10 @@
 #include "model/AppModel.h"
 #include "platform/Accessibility.h"
 #include "platform/Preferences.h"
+#include "ui/shell/MainWindowPresenter.h"
 #include "ui/shell/MenuBarExtra.h"
+#include "ui/shell/SuggestionNotifier.h"
+#include "ui/shell/TrayNotifications.h"
 
 #include <QMetaObject>
 
@@ -31,6 +34,11 @@ void Application::start()
 
     m_menuBarExtra = std::make_unique<MenuBarExtra>(model);
     m_menuBarExtra->install();
+    m_trayNotifications = std::make_unique<TrayNotifications>(*m_menuBarExtra->trayIcon());
+    MainWindowPresenter &window = m_services.mainWindowPresenter();
+    m_suggestionNotifier =
+        std::make_unique<SuggestionNotifier>(model, m_services.notifications(), m_trayNotifications.get(),
+                                             [&window] { return window.isWindowActive(); });
     QMetaObject::invokeMethod(
         m_menuBarExtra.get(), [this] { finishLaunching(); }, Qt::QueuedConnection);
 }

@@ -6,6 +6,8 @@
 
 class HoldToShowObserver;
 class MenuBarExtra;
+class SuggestionNotifier;
+class TrayNotifications;
 
 /// Everything the running application owns for the life of the process. Main thread only; made
 /// after the QApplication and destroyed before it.
@@ -21,8 +23,8 @@ public:
 
     /// The start-up steps, in order: the application state, the update checker, the static slots,
     /// the global hot key, the hold-to-show monitor when accessibility is on now (nothing starts
-    /// it later), and the one update check in a later turn. Then the tray icon, and, once the
-    /// event loop runs, the end of launching.
+    /// it later), and the one update check in a later turn. Then the tray icon, the notification
+    /// of smart suggestions, and, once the event loop runs, the end of launching.
     void start();
     /// Launching has finished: the very first launch opens the library window, with
     /// "hasLaunchedBefore" written first; so does every launch on a desktop without a tray,
@@ -39,4 +41,6 @@ private:
     AppServices m_services;
     std::unique_ptr<HoldToShowObserver> m_holdToShowObserver;
     std::unique_ptr<MenuBarExtra> m_menuBarExtra;
+    std::unique_ptr<TrayNotifications> m_trayNotifications;
+    std::unique_ptr<SuggestionNotifier> m_suggestionNotifier;
 };

@@ -123,6 +123,48 @@ public:
         return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
     }
 
+    /// Every window in the tree that carries this process id.
+    QList<xcb_window_t> windowsOf(qint64 pid)
+    {
+        QList<xcb_window_t> found;
+        collect(m_root, uint32_t(pid), found);
+        return found;
+    }
+
+    /// Set on windows that the window manager leaves alone (popups, tooltips, tray icons).
+    bool isOverrideRedirect(xcb_window_t window) const
+    {
+        Reply<xcb_get_window_attributes_reply_t> reply(
+            xcb_get_window_attributes_reply(m_connection, xcb_get_window_attributes(m_connection, window),
+                                            nullptr),
+            &std::free);
+        return reply && reply->override_redirect;
+    }
+
+    /// The window's title (_NET_WM_NAME).
+    QString windowName(xcb_window_t window)
+    {
+        const QByteArray value = bytes(window, atom("_NET_WM_NAME"), atom("UTF8_STRING"));
+        return QString::fromUtf8(value);
+    }
+
+    /// The class part of WM_CLASS (its second string).
+    QByteArray windowClass(xcb_window_t window)
+    {
+        return bytes(window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING).split('\0').value(1);
+    }
+
+    /// Whether a system tray holds its selection on this screen.
+    bool hasTray()
+    {
+        const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(m_screen);
+        Reply<xcb_get_selection_owner_reply_t> reply(
+            xcb_get_selection_owner_reply(
+                m_connection, xcb_get_selection_owner(m_connection, atom(name.constData())), nullptr),
+            &std::free);
+        return reply && reply->owner != XCB_WINDOW_NONE;
+    }
+
     /// The viewable window of the process of this size; none when there is none. Any size when
     /// `size` is empty.
     xcb_window_t viewableWindowOf(qint64 pid, QSize size = {})
@@ -208,6 +250,18 @@ public:
     }
 
 private:
+    QByteArray bytes(xcb_window_t window, xcb_atom_t property, xcb_atom_t type) const
+    {
+        Reply<xcb_get_property_reply_t> reply(
+            xcb_get_property_reply(
+                m_connection, xcb_get_property(m_connection, 0, window, property, type, 0, 256), nullptr),
+            &std::free);
+        if (!reply)
+            return {};
+        return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
+                          xcb_get_property_value_length(reply.get()));
+    }
+
     xcb_window_t topLevelOf(xcb_window_t window) const
     {
         // Deeper than any window manager nests its frames.

@@ -59,16 +59,32 @@ inline void stop(QProcess &process, int graceMs = 5000)
 class Program
 {
 public:
-    Program(const QString &path, const QStringList &arguments)
+    Program(const QString &path, const QStringList &arguments,
+            const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.setProcessEnvironment(environment);
         m_process.start(path, arguments);
+        m_process.waitForStarted(10000);
+        m_pid = m_process.processId();
     }
     ~Program() { stop(m_process); }
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
 
-    qint64 pid() const { return m_process.processId(); }
+    /// Kept after the end, to look for what the program left behind.
+    qint64 pid() const { return m_pid; }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    /// The exit code once the program has ended by itself within the time; -1 otherwise.
+    int waitForExit(int timeoutMs = 15000)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (isRunning() && !deadline.hasExpired())
+            QTest::qWait(10);
+        if (isRunning() || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
     /// Waits for the program to print this line; false when it ends or the time runs out first.
     bool waitForLine(const QByteArray &line, int timeoutMs = 15000)
     {
@@ -86,6 +102,7 @@ public:
 
 private:
     QProcess m_process;
+    qint64 m_pid = 0;
 };
 
 }  // namespace DesktopTestSupport

@@ -2,8 +2,10 @@
 
 #include "platform/WindowActivation.h"
 #include "ui/shell/AppMenu.h"
+#include "ui/shell/ContentView.h"
 #include "ui/shell/LibraryWindow.h"
 
+#include <QDialog>
 #include <QWindow>
 
 MainWindowPresenter::MainWindowPresenter(Preferences &store, WindowActivation *activation)
@@ -25,10 +27,18 @@ void MainWindowPresenter::present(AppModel &model, UpdateChecker &updateChecker)
     else
         m_window->show();
     m_window->raise();
-    if (m_activation)
-        m_activation->activate(*m_window->windowHandle());
-    else
-        m_window->activateWindow();
+    // A sheet open on the window takes the focus, as it holds the window's input.
+    QWidget *focus = m_window;
+    if (QDialog *sheet = m_window->content()->sheetWindow(); sheet && sheet->isVisible()) {
+        sheet->raise();
+        focus = sheet;
+    }
+    if (m_activation) {
+        focus->winId();
+        m_activation->activate(*focus->windowHandle());
+    } else {
+        focus->activateWindow();
+    }
 }
 
 bool MainWindowPresenter::isWindowActive() const
