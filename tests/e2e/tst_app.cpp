@@ -33,7 +33,8 @@ struct Element
     bool found = false;
 };
 
-Element findElement(qint64 pid, const QString &role, const QString &name)
+// name ending in "*" matches every name that starts with the rest.
+Element findElement(qint64 pid, const QString &role, const QString &name, QString *foundName = nullptr)
 {
     Element result;
     AtspiAccessible *desktop = atspi_get_desktop(0);
@@ -43,8 +44,12 @@ Element findElement(qint64 pid, const QString &role, const QString &name)
             return;
         gchar *nodeName = atspi_accessible_get_name(node, nullptr);
         gchar *nodeRole = atspi_accessible_get_role_name(node, nullptr);
-        const bool match = nodeName && nodeRole && QString::fromUtf8(nodeName) == name &&
-                           (role.isEmpty() || QString::fromUtf8(nodeRole) == role);
+        const QString text = QString::fromUtf8(nodeName ? nodeName : "");
+        const bool nameMatches = name.endsWith(u'*') ? text.startsWith(name.chopped(1)) : text == name;
+        const bool match =
+            nodeName && nodeRole && nameMatches && (role.isEmpty() || QString::fromUtf8(nodeRole) == role);
+        if (match && foundName)
+            *foundName = text;
         g_free(nodeName);
         g_free(nodeRole);
         if (match) {
@@ -106,6 +111,15 @@ struct Session
     bool flag(const QString &key) const
     {
         return preferences().value(key).toObject().value(u"bool"_s).toBool();
+    }
+    /// As after a first launch whose onboarding was seen.
+    void launchedBefore() const
+    {
+        QDir().mkpath(config.filePath(u"kavrino"_s));
+        QFile file(config.filePath(u"kavrino/preferences.json"_s));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(R"({"format": 1, "values": {"hasLaunchedBefore": {"bool": true},
+                "hasSeenOnboarding": {"bool": true}}})");
     }
     bool hasSocket() const { return QFile::exists(runtime.filePath(u"kavrino/socket"_s)); }
 };
@@ -232,6 +246,11 @@ private slots:
         startTray();
     }
     void cleanupTestCase() { m_tray.reset(); }
+    void init()
+    {
+        if (!m_tray)
+            startTray();
+    }
 
     // The window opens with its onboarding; the flags are written; a second launch shows the same
     // window and ends; Control+Q ends the program and leaves nothing behind; the next launch
@@ -307,7 +326,10 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             QVERIFY(click(icon.center()));
             QTRY_VERIFY_WITH_TIMEOUT(trayPanel(*app) != XCB_WINDOW_NONE, kWindowTimeoutMs);
-            QTRY_VERIFY_WITH_TIMEOUT(findElement(app->pid(), u"label"_s, u"Tips for Finder"_s).found, 15000);
+            QString tipsFor;
+            QTRY_VERIFY_WITH_TIMEOUT(findElement(app->pid(), QString(), u"Tips for *"_s, &tipsFor).found,
+                                     15000);
+            QCOMPARE(tipsFor, u"Tips for Finder"_s);
             QVERIFY(clickElement(*app, QString(), u"Show overlay for Finder"_s));
             QTRY_VERIFY_WITH_TIMEOUT(trayPanel(*app) == XCB_WINDOW_NONE, kWindowTimeoutMs);
             if (round == 0)
@@ -349,21 +371,16 @@ private slots:
     void withoutATrayEveryLaunchShowsTheWindow()
     {
         Session session;
-        {
-            auto app = launch(session);
-            closeOnboarding(*app);
-            quitByKey(*app);
-        }
+        session.launchedBefore();
         stopTray();
         auto app = launch(session);
-        closeOnboarding(*app);
+        QTRY_VERIFY_WITH_TIMEOUT(libraryWindow(*app) != XCB_WINDOW_NONE, kWindowTimeoutMs);
         QVERIFY(xdotool({u"key"_s, u"ctrl+w"_s}));
         QTRY_VERIFY_WITH_TIMEOUT(libraryWindow(*app) == XCB_WINDOW_NONE, kWindowTimeoutMs);
         auto second = launch(session);
         QCOMPARE(second->waitForExit(20000), 0);
         QTRY_VERIFY_WITH_TIMEOUT(libraryWindow(*app) != XCB_WINDOW_NONE, kWindowTimeoutMs);
         quitByKey(*app);
-        startTray();
     }
 
 private:
