@@ -48,7 +48,9 @@ AppServices::AppServices()
     m_accessibilityNotice = std::make_unique<AccessibilityNotice>(*m_accessibility);
     m_overlayWindowSupport = X11OverlayWindowSupport::create();
     m_overlayPresenter = std::make_unique<OverlayPresenter>(m_overlayWindowSupport.get());
-    m_mainWindowPresenter = std::make_unique<MainWindowPresenter>(userPreferences(), nullptr);
+    m_mainWindowPresenter = std::make_unique<MainWindowPresenter>(
+        ContentView::Services{*m_fileDialogs, *m_accessibility, userPreferences(), clock(), keyboardLayout()},
+        &windowActivation());
 }
 
 // The model goes first: it holds references to every service.

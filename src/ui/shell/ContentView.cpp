@@ -12,17 +12,25 @@
 #include "ui/common/SymbolButton.h"
 #include "ui/common/Theme.h"
 #include "ui/common/VisualEffectView.h"
+#include "ui/learning/DailyLearningView.h"
+#include "ui/learning/FirstAidView.h"
+#include "ui/learning/PracticeView.h"
+#include "ui/learning/StickerView.h"
+#include "ui/learning/VisualKeyboardView.h"
 #include "ui/library/LibraryView.h"
 #include "ui/library/SearchField.h"
+#include "ui/shell/ImportMenu.h"
 #include "ui/shell/SidebarRow.h"
 #include "ui/shell/UpdateBanner.h"
+#include "ui/shell/sheets/CustomShortcutEditor.h"
+#include "ui/shell/sheets/OnboardingView.h"
+#include "ui/shell/sheets/SettingsView.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTimer>
@@ -114,27 +122,6 @@ protected:
     }
 };
 
-// Stands in the page slot until the page it names is built.
-class PendingPage : public QWidget
-{
-public:
-    PendingPage(SidebarSelection selection, QWidget *parent) : QWidget(parent), m_selection(selection)
-    {
-        auto *column = new QVBoxLayout(this);
-        m_label = Theme::plainLabel(Theme::font(17, QFont::Bold), this, Theme::tertiary(this));
-        m_label->setAlignment(Qt::AlignCenter);
-        column->addWidget(m_label);
-        connect(&Localization::shared(), &Localization::languageChanged, this, &PendingPage::retranslate);
-        retranslate();
-    }
-
-private:
-    void retranslate() { m_label->setText(ContentView::pageTitle(m_selection)); }
-
-    SidebarSelection m_selection;
-    QLabel *m_label = nullptr;
-};
-
 }  // namespace
 
 QString ContentView::rawValue(AppSheet sheet)
@@ -182,8 +169,12 @@ QString ContentView::pageTitle(SidebarSelection selection)
     return {};
 }
 
-ContentView::ContentView(AppModel &model, UpdateChecker &updateChecker, QWidget *parent)
-    : QWidget(parent), m_model(model), m_updateChecker(updateChecker), m_backdrop(new AppBackdrop(this))
+ContentView::ContentView(AppModel &model, UpdateChecker &updateChecker, Services services, QWidget *parent)
+    : QWidget(parent),
+      m_model(model),
+      m_updateChecker(updateChecker),
+      m_services(services),
+      m_backdrop(new AppBackdrop(this))
 {
     setMinimumSize(kMinimumWidth, kMinimumHeight);
     auto *whole = new QHBoxLayout(this);
@@ -321,6 +312,8 @@ QWidget *ContentView::makeTopBar()
         Icons::icon(Icons::Symbol::macwindow, m_activeAppButton->palette().color(QPalette::ButtonText), 13));
     connect(m_activeAppButton, &GlassButton::clicked, this, [] { ContextOverlay::toggle(); });
     row->addWidget(m_activeAppButton, 0, Qt::AlignVCenter);
+    m_importMenu = new ImportMenu(m_model, bar);
+    row->addWidget(m_importMenu, 0, Qt::AlignVCenter);
     m_searchField = new SearchField(bar);
     m_searchField->bindTo(m_model);
     row->addWidget(m_searchField, 0, Qt::AlignVCenter);
@@ -388,24 +381,44 @@ void ContentView::showPageForSelection()
         delete m_page;
     if (m_libraryView)
         m_libraryView->hide();
-    m_page = new PendingPage(selection, this);
+    m_page = makePage(selection);
     m_pageArea->addWidget(m_page);
     m_page->show();
     m_pageKind = kind;
 }
 
-QWidget *ContentView::makeSheet(AppSheet sheet)
+QWidget *ContentView::makePage(SidebarSelection selection)
 {
-    // Stands in until the sheets are built: the sheet's name and a button that closes it.
-    auto *dialog = new QDialog(window());
-    auto *column = new QVBoxLayout(dialog);
-    QLabel *name = Theme::plainLabel(Theme::font(17, QFont::Bold), dialog);
-    name->setText(rawValue(sheet));
-    column->addWidget(name);
-    auto *close = new QPushButton(tr2(QStringLiteral("Close"), QStringLiteral("Zavřít")), dialog);
-    connect(close, &QPushButton::clicked, dialog, &QDialog::accept);
-    column->addWidget(close);
-    return dialog;
+    switch (selection.kind()) {
+        case SidebarSelection::Kind::keyboard:
+            return new VisualKeyboardView(m_model, this);
+        case SidebarSelection::Kind::sticker:
+            return new StickerView(m_model, m_services.fileDialogs, this);
+        case SidebarSelection::Kind::firstAid:
+            return new FirstAidView(m_model, this);
+        case SidebarSelection::Kind::daily:
+            return new DailyLearningView(m_model, m_services.preferences, m_services.clock, this);
+        case SidebarSelection::Kind::practice:
+            return new PracticeView(m_model, m_services.keyboardLayout, this);
+        case SidebarSelection::Kind::all:
+        case SidebarSelection::Kind::favorites:
+        case SidebarSelection::Kind::category:
+            break;
+    }
+    return new LibraryView(m_model, this);
+}
+
+QDialog *ContentView::makeSheet(AppSheet sheet)
+{
+    switch (sheet) {
+        case AppSheet::settings:
+            return new SettingsView(m_model, m_services.fileDialogs, m_services.accessibility, window());
+        case AppSheet::add:
+            return new CustomShortcutEditor(m_model, window());
+        case AppSheet::onboarding:
+            return new OnboardingView(window());
+    }
+    return nullptr;
 }
 
 void ContentView::setSheet(std::optional<AppSheet> sheet)
@@ -420,7 +433,7 @@ void ContentView::setSheet(std::optional<AppSheet> sheet)
     m_sheet = sheet;
     if (!sheet)
         return;
-    auto *dialog = qobject_cast<QDialog *>(makeSheet(*sheet));
+    QDialog *dialog = makeSheet(*sheet);
     m_sheetWindow = dialog;
     dialog->setWindowModality(Qt::WindowModal);
     connect(dialog, &QDialog::finished, this, [this, dialog] {

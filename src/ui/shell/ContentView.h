@@ -8,9 +8,15 @@
 
 #include <optional>
 
+class Accessibility;
 class AppBackdrop;
 class AppModel;
+class Clock;
+class FileDialogs;
+class KeyboardLayout;
+class Preferences;
 class GlassButton;
+class ImportMenu;
 class LibraryView;
 class QLabel;
 class QScrollArea;
@@ -40,7 +46,17 @@ public:
     static std::optional<AppSheet> sheetFromRawValue(const QString &raw);
 
     /// Both must outlive the view.
-    ContentView(AppModel &model, UpdateChecker &updateChecker, QWidget *parent = nullptr);
+    /// What the pages and sheets need of the platform; each must outlive the view.
+    struct Services
+    {
+        FileDialogs &fileDialogs;
+        Accessibility &accessibility;
+        Preferences &preferences;
+        Clock &clock;
+        KeyboardLayout &keyboardLayout;
+    };
+
+    ContentView(AppModel &model, UpdateChecker &updateChecker, Services services, QWidget *parent = nullptr);
     ~ContentView() override;
 
     /// The title of the page for a selection, in the current UI language.
@@ -60,6 +76,7 @@ public:
     QList<QLabel *> sectionHeadings() const { return m_sections; }
     QLabel *tagline() const { return m_tagline; }
     GlassButton *activeAppButton() const { return m_activeAppButton; }
+    ImportMenu *importMenu() const { return m_importMenu; }
     SearchField *searchField() const { return m_searchField; }
     /// Holds the update banner; shown only while an update is available.
     QWidget *bannerSlot() const { return m_bannerSlot; }
@@ -78,10 +95,12 @@ private:
     void refreshSelection();
     void refreshActiveApp();
     void showPageForSelection();
-    QWidget *makeSheet(AppSheet sheet);
+    QDialog *makeSheet(AppSheet sheet);
+    QWidget *makePage(SidebarSelection selection);
 
     AppModel &m_model;
     UpdateChecker &m_updateChecker;
+    Services m_services;
     AppBackdrop *m_backdrop = nullptr;
     QScrollArea *m_sidebarScroller = nullptr;
     QList<SidebarRow *> m_rows;
@@ -92,6 +111,7 @@ private:
     SymbolButton *m_settingsButton = nullptr;
     QLabel *m_pageTitle = nullptr;
     GlassButton *m_activeAppButton = nullptr;
+    ImportMenu *m_importMenu = nullptr;
     SearchField *m_searchField = nullptr;
     QWidget *m_bannerSlot = nullptr;
     QVBoxLayout *m_pageArea = nullptr;

@@ -19,9 +19,11 @@ const QString kHeight = QStringLiteral("height");
 
 }  // namespace
 
-LibraryWindow::LibraryWindow(AppModel &model, UpdateChecker &updateChecker, Preferences &store,
+LibraryWindow::LibraryWindow(AppModel &model, UpdateChecker &updateChecker, ContentView::Services services,
                              QWidget *parent)
-    : QMainWindow(parent), m_store(store), m_content(new ContentView(model, updateChecker, this))
+    : QMainWindow(parent),
+      m_store(services.preferences),
+      m_content(new ContentView(model, updateChecker, services, this))
 {
     setWindowTitle(QStringLiteral("Kavrino"));
     setCentralWidget(m_content);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/shell/ContentView.h"
+
 #include <QMainWindow>
 #include <QRect>
 #include <QTimer>
@@ -7,7 +9,6 @@
 #include <optional>
 
 class AppModel;
-class ContentView;
 class Preferences;
 class UpdateChecker;
 
@@ -24,8 +25,9 @@ public:
     static constexpr const char *kFrameKey = "MainWindow";
     static constexpr int kFrameSaveIntervalMs = 1000;
 
-    /// The model, the checker and the store must outlive the window.
-    LibraryWindow(AppModel &model, UpdateChecker &updateChecker, Preferences &store,
+    /// The model, the checker and the services must outlive the window; the frame is kept in the
+    /// services' preferences.
+    LibraryWindow(AppModel &model, UpdateChecker &updateChecker, ContentView::Services services,
                   QWidget *parent = nullptr);
 
     ContentView *content() const { return m_content; }

@@ -8,8 +8,8 @@
 #include <QDialog>
 #include <QWindow>
 
-MainWindowPresenter::MainWindowPresenter(Preferences &store, WindowActivation *activation)
-    : m_store(store), m_activation(activation)
+MainWindowPresenter::MainWindowPresenter(ContentView::Services services, WindowActivation *activation)
+    : m_services(services), m_activation(activation)
 {}
 
 MainWindowPresenter::~MainWindowPresenter()
@@ -20,7 +20,7 @@ MainWindowPresenter::~MainWindowPresenter()
 void MainWindowPresenter::present(AppModel &model, UpdateChecker &updateChecker)
 {
     if (!m_window)
-        m_window = new LibraryWindow(model, updateChecker, m_store);
+        m_window = new LibraryWindow(model, updateChecker, m_services);
     AppMenu::install(*m_window);
     if (m_window->isMinimized())
         m_window->showNormal();

@@ -5,7 +5,6 @@
 
 #include <QPointer>
 
-class Preferences;
 class WindowActivation;
 
 /// Shows the library window for MainWindow: made on the first show and kept, rebuilding the menu
@@ -14,9 +13,9 @@ class WindowActivation;
 class MainWindowPresenter : public MainWindow::Presenter
 {
 public:
-    /// Without activation, the window asks for the focus as Qt does. The store and the
+    /// Without activation, the window asks for the focus as Qt does. The services and the
     /// activation must outlive the presenter.
-    MainWindowPresenter(Preferences &store, WindowActivation *activation);
+    MainWindowPresenter(ContentView::Services services, WindowActivation *activation);
     ~MainWindowPresenter() override;
 
     void present(AppModel &model, UpdateChecker &updateChecker) override;
@@ -27,7 +26,7 @@ public:
     bool isWindowActive() const;
 
 private:
-    Preferences &m_store;
+    ContentView::Services m_services;
     WindowActivation *m_activation;
     QPointer<LibraryWindow> m_window;
 };

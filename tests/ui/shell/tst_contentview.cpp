@@ -1,5 +1,7 @@
 #include "ui/library/LibraryFixture.h"
 
+#include "ui/shell/WindowServicesFixture.h"
+
 #include "app/ContextOverlay.h"
 #include "app/ManifestServer.h"
 #include "app/UpdateChecker.h"
@@ -45,6 +47,7 @@ class TestContentView : public QObject
     Q_OBJECT
 
     FakePreferences m_store;
+    WindowServicesFixture m_shell;
     // Never fetches: no update is available.
     UpdateChecker m_checker{m_store};
     ManifestServer m_server;
@@ -117,7 +120,7 @@ private slots:
         QFETCH(bool, libraryPage);
         Localization::shared().setLanguage(language);
         LibraryFixture fixture;
-        ContentView view(*fixture.model, m_checker);
+        ContentView view(*fixture.model, m_checker, m_shell.services(m_store));
         view.show();
 
         SidebarRow *row = view.row(selection);
@@ -139,7 +142,7 @@ private slots:
     void sidebarTextsFollowTheLanguage()
     {
         LibraryFixture fixture;
-        ContentView view(*fixture.model, m_checker);
+        ContentView view(*fixture.model, m_checker, m_shell.services(m_store));
         auto texts = [&view] {
             QStringList out;
             for (QLabel *heading : view.sectionHeadings())
@@ -161,7 +164,7 @@ private slots:
     void layoutMeasures()
     {
         LibraryFixture fixture;
-        ContentView view(*fixture.model, m_checker);
+        ContentView view(*fixture.model, m_checker, m_shell.services(m_store));
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         QCOMPARE(view.minimumSizeHint().expandedTo(view.minimumSize()),
@@ -185,7 +188,7 @@ private slots:
     {
         m_store.setObject(kOnboardingKey, QVariant());
         LibraryFixture fixture;
-        ContentView view(*fixture.model, m_checker);
+        ContentView view(*fixture.model, m_checker, m_shell.services(m_store));
         QVERIFY(!view.sheet());
         view.show();
         QVERIFY(m_store.boolForKey(kOnboardingKey));
@@ -202,7 +205,7 @@ private slots:
         QVERIFY(!view.sheet());
 
         // A new window over the same store, as after a relaunch.
-        ContentView again(*fixture.model, m_checker);
+        ContentView again(*fixture.model, m_checker, m_shell.services(m_store));
         again.show();
         QTest::qWait(200);
         QVERIFY(!again.sheet());
@@ -218,7 +221,7 @@ private slots:
     {
         QFETCH(bool, settings);
         LibraryFixture fixture;
-        ContentView view(*fixture.model, m_checker);
+        ContentView view(*fixture.model, m_checker, m_shell.services(m_store));
         view.show();
         QTest::mouseClick(settings ? view.settingsButton() : view.addCustomButton(), Qt::LeftButton);
         QVERIFY(view.sheet() == (settings ? ContentView::AppSheet::settings : ContentView::AppSheet::add));
@@ -246,7 +249,7 @@ private slots:
         OverlayPresenter presenter(nullptr);
         ContextOverlay::model = fixture.model.get();
         ContextOverlay::presenter = &presenter;
-        ContentView view(*fixture.model, m_checker);
+        ContentView view(*fixture.model, m_checker, m_shell.services(m_store));
         view.show();
         QCOMPARE(view.activeAppButton()->label(), u"Mac"_s);
         fixture.workspace.activate({u"Tom & Jerry's Editor"_s, 77, true});
@@ -264,7 +267,7 @@ private slots:
     void searchFieldIsBoundToTheModel()
     {
         LibraryFixture fixture;
-        ContentView view(*fixture.model, m_checker);
+        ContentView view(*fixture.model, m_checker, m_shell.services(m_store));
         view.show();
         QTest::keyClicks(view.searchField()->lineEdit(), u"copy"_s);
         QCOMPARE(fixture.model->search(), u"copy"_s);
@@ -286,7 +289,7 @@ private slots:
         UpdateChecker checker(preferences, m_server.endpoint(m_server.url(ManifestServer::Listener::trusted,
                                                                           u"manifest"_s, query)));
         LibraryFixture fixture;
-        ContentView view(*fixture.model, checker);
+        ContentView view(*fixture.model, checker, m_shell.services(m_store));
         view.show();
         QVERIFY(!view.bannerSlot()->isVisible());
         QVERIFY(ManifestServer::fetch(checker));
@@ -309,7 +312,7 @@ private slots:
     void pagesStartAnewOrStay()
     {
         LibraryFixture fixture;
-        ContentView view(*fixture.model, m_checker);
+        ContentView view(*fixture.model, m_checker, m_shell.services(m_store));
         view.show();
         QPointer<QWidget> library = view.page();
         fixture.model->setSelection(SidebarSelection::practice());
@@ -330,7 +333,7 @@ private slots:
     void rowsByKeyboard()
     {
         LibraryFixture fixture;
-        ContentView view(*fixture.model, m_checker);
+        ContentView view(*fixture.model, m_checker, m_shell.services(m_store));
         view.show();
         view.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&view));

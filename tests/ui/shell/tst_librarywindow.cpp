@@ -2,6 +2,8 @@
 // language on every show, its frame kept in the preferences store.
 #include "ui/library/LibraryFixture.h"
 
+#include "ui/shell/WindowServicesFixture.h"
+
 #include "app/MainWindow.h"
 #include "app/UpdateChecker.h"
 #include "ui/library/SearchField.h"
@@ -71,6 +73,7 @@ class TestLibraryWindow : public QObject
     Q_OBJECT
 
     FakePreferences m_store;
+    WindowServicesFixture m_shell;
     UpdateChecker m_checker{m_store};
 
 public:
@@ -87,7 +90,7 @@ private slots:
     void madeOnceAndShownOnEveryCall()
     {
         LibraryFixture fixture;
-        MainWindowPresenter presenter(m_store, nullptr);
+        MainWindowPresenter presenter(m_shell.services(m_store), nullptr);
         QVERIFY(!presenter.window());
         presenter.present(*fixture.model, m_checker);
         LibraryWindow *window = presenter.window();
@@ -115,7 +118,7 @@ private slots:
     void neverSmallerThanTheContent()
     {
         LibraryFixture fixture;
-        LibraryWindow window(*fixture.model, m_checker, m_store);
+        LibraryWindow window(*fixture.model, m_checker, m_shell.services(m_store));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.resize(840, 560);
@@ -143,7 +146,7 @@ private slots:
         QFETCH(AppLanguage, language);
         QFETCH(QStringList, menus);
         LibraryFixture fixture;
-        MainWindowPresenter presenter(m_store, nullptr);
+        MainWindowPresenter presenter(m_shell.services(m_store), nullptr);
         presenter.present(*fixture.model, m_checker);
         // The language of the show before stays until the next show.
         const AppLanguage other = language == AppLanguage::en ? AppLanguage::cs : AppLanguage::en;
@@ -168,7 +171,7 @@ private slots:
     {
         QFETCH(bool, minimize);
         LibraryFixture fixture;
-        MainWindowPresenter presenter(m_store, nullptr);
+        MainWindowPresenter presenter(m_shell.services(m_store), nullptr);
         presenter.present(*fixture.model, m_checker);
         LibraryWindow *window = presenter.window();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -185,7 +188,7 @@ private slots:
     void editItemsActOnTheFocusedField()
     {
         LibraryFixture fixture;
-        MainWindowPresenter presenter(m_store, nullptr);
+        MainWindowPresenter presenter(m_shell.services(m_store), nullptr);
         presenter.present(*fixture.model, m_checker);
         LibraryWindow *window = presenter.window();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -217,7 +220,7 @@ private slots:
     {
         QCoreApplication::setApplicationVersion(u"1.0.0"_s);
         LibraryFixture fixture;
-        MainWindowPresenter presenter(m_store, nullptr);
+        MainWindowPresenter presenter(m_shell.services(m_store), nullptr);
         presenter.present(*fixture.model, m_checker);
         menuItem(presenter.window()->menuBar(), u"About Kavrino"_s)->trigger();
         QMessageBox *box = presenter.window()->findChild<QMessageBox *>();
@@ -236,7 +239,7 @@ private slots:
         LibraryFixture fixture;
         QRect moved;
         {
-            LibraryWindow window(*fixture.model, m_checker, m_store);
+            LibraryWindow window(*fixture.model, m_checker, m_shell.services(m_store));
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             const int writesBefore = writesOf(m_store, kFrameKey);
@@ -257,7 +260,7 @@ private slots:
             // Hiding an unmoved window writes nothing more.
             QCOMPARE(writesOf(m_store, kFrameKey) - writesBefore, writes);
         }
-        LibraryWindow again(*fixture.model, m_checker, m_store);
+        LibraryWindow again(*fixture.model, m_checker, m_shell.services(m_store));
         QCOMPARE(again.geometry(), moved);
     }
 
@@ -278,7 +281,7 @@ private slots:
         QFETCH(QVariant, stored);
         m_store.seed(kFrameKey, stored);
         LibraryFixture fixture;
-        LibraryWindow window(*fixture.model, m_checker, m_store);
+        LibraryWindow window(*fixture.model, m_checker, m_shell.services(m_store));
         QCOMPARE(window.size(), window.minimumSizeHint().expandedTo(window.minimumSize()));
         // Centred on the primary screen, before the window manager adds its frame.
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
@@ -291,7 +294,7 @@ private slots:
         m_store.seed(kFrameKey,
                      QVariantMap{{u"x"_s, 20}, {u"y"_s, 30}, {u"width"_s, 300}, {u"height"_s, 200}});
         LibraryFixture fixture;
-        LibraryWindow window(*fixture.model, m_checker, m_store);
+        LibraryWindow window(*fixture.model, m_checker, m_shell.services(m_store));
         QCOMPARE(window.pos(), QPoint(20, 30));
         QVERIFY(window.width() >= ContentView::kMinimumWidth);
     }

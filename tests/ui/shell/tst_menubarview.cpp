@@ -2,6 +2,8 @@
 // the hover tint and the three actions.
 #include "ui/library/LibraryFixture.h"
 
+#include "ui/shell/WindowServicesFixture.h"
+
 #include "app/ContextOverlay.h"
 #include "app/MainWindow.h"
 #include "app/UpdateChecker.h"
@@ -29,6 +31,7 @@ class TestMenuBarView : public QObject
     Q_OBJECT
 
     FakePreferences m_store;
+    WindowServicesFixture m_shell;
 
 public:
     TestMenuBarView() { Preferences::setStandard(&m_store); }
@@ -118,7 +121,7 @@ private slots:
         LibraryFixture fixture;
         OverlayPresenter overlay(nullptr);
         UpdateChecker checker(m_store);
-        MainWindowPresenter window(m_store, nullptr);
+        MainWindowPresenter window(m_shell.services(m_store), nullptr);
         m_store.seed(QString::fromLatin1(ContentView::kHasSeenOnboardingKey), true);
         ContextOverlay::model = fixture.model.get();
         ContextOverlay::presenter = &overlay;
