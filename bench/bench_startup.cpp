@@ -192,13 +192,17 @@ int main(int argc, char **argv)
         clock.start();
         QProcess::execute(QStringLiteral("xdotool"),
                           {QStringLiteral("key"), QStringLiteral("ctrl+alt+space")});
-        if (!poll([&] { return libraryWindow(desktop, kavrino->pid()) != XCB_WINDOW_NONE; }, 30000))
+        if (!poll([&] { return libraryWindow(desktop, kavrino->pid()) != XCB_WINDOW_NONE; }, 30000)) {
+            std::fprintf(stderr, "press %d: the window did not come\n", i + 1);
             break;
+        }
         presses.push_back(clock.nsecsElapsed() / 1e6);
-        const xcb_window_t window = libraryWindow(desktop, kavrino->pid());
-        QProcess::execute(QStringLiteral("xdotool"),
-                          {QStringLiteral("windowunmap"), QString::number(window)});
-        poll([&] { return libraryWindow(desktop, kavrino->pid()) == XCB_WINDOW_NONE; }, 30000);
+        // Closed as a user closes it, so that the program knows it is hidden.
+        if (!poll([&] { return desktop.activeWindow() == libraryWindow(desktop, kavrino->pid()); }, 10000))
+            std::fprintf(stderr, "press %d: the window did not become active\n", i + 1);
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+w")});
+        if (!poll([&] { return libraryWindow(desktop, kavrino->pid()) == XCB_WINDOW_NONE; }, 30000))
+            std::fprintf(stderr, "press %d: the window did not close\n", i + 1);
         usleep(300 * 1000);
     }
     // xdotool itself takes a few milliseconds to start; measured alone for comparison.

@@ -65,6 +65,16 @@ Element findElement(qint64 pid, const QString &role, const QString &name, QStrin
             result.found = true;
             return;
         }
+        // Windows that are not on screen are passed over whole: the hidden library window alone
+        // holds every card.
+        if (depth == 1) {
+            AtspiStateSet *states = atspi_accessible_get_state_set(node);
+            const bool showing = states && atspi_state_set_contains(states, ATSPI_STATE_SHOWING);
+            if (states)
+                g_object_unref(states);
+            if (!showing)
+                return;
+        }
         const gint count = atspi_accessible_get_child_count(node, nullptr);
         for (gint i = 0; i < count && i < 400 && !result.found; ++i) {
             AtspiAccessible *child = atspi_accessible_get_child_at_index(node, i, nullptr);

@@ -105,20 +105,11 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const qreal dpr = devicePixelRatioF();
-        QImage shape(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        shape.setDevicePixelRatio(dpr);
-        shape.fill(Qt::transparent);
-        QPainter layer(&shape);
-        Icons::paint(layer, Icons::Symbol::commandSquareFill, rect(), Qt::black);
-        layer.setCompositionMode(QPainter::CompositionMode_SourceIn);
         QLinearGradient gradient(0, 0, 0, height());
         gradient.setColorAt(0, Theme::blue().lighter(125));
         gradient.setColorAt(1, Theme::blue());
-        layer.fillRect(rect(), gradient);
-        layer.end();
         QPainter painter(this);
-        painter.drawImage(QPointF(0, 0), shape);
+        Icons::paint(painter, Icons::Symbol::commandSquareFill, rect(), gradient);
     }
 };
 
