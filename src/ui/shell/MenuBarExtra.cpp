@@ -67,6 +67,9 @@ void MenuBarExtra::openPanel()
         column->addWidget(m_view);
         connect(m_view, &MenuBarView::dismissRequested, this, &MenuBarExtra::closePanel);
     }
+    // Each opening starts the keyboard afresh: Tab reaches the first button.
+    if (QWidget *focus = m_panel->focusWidget())
+        focus->clearFocus();
     m_panel->adjustSize();
     placePanel();
     m_panel->show();
